@@ -380,6 +380,7 @@ void TPGDBExtract::WarnPassedOver() {
       named = 0;
     }
     if (++named <= kPassedOverNamed) names += (named == 1 ? " " : ", ") + RowText(q, "NAME");
+    if (kind == "CREATE MATERIALIZED VIEW") fParser->Objs->PGMatViews.push_back(RowText(q, "NAME"));
   }
   warn();
   CloseQuery();

@@ -333,6 +333,41 @@ TEST_F(PostgresUpdateSafety, ATypeChangeUnderAMaterializedViewIsLeftOutAndNamed)
   EXPECT_EQ(Query("byprogram", "select name from public.v"), "tea\n");
 }
 
+// A new view over a materialized view the target lacks cannot be made (the
+// materialized view is passed over): it is left out and named, from the
+// script and from the live master, and the rest of the update applies.
+TEST_F(PostgresUpdateSafety, ANewViewOverAMissingMaterializedViewIsLeftOutAndNamed) {
+  const std::string master = kVictim +
+                             "CREATE TABLE public.products (id int, name text);\n"
+                             "CREATE SCHEMA rep;\n"
+                             "CREATE MATERIALIZED VIEW rep.\"Totals\" AS SELECT count(*) AS n FROM public.products;\n"
+                             "CREATE VIEW rep.w AS SELECT n FROM rep.\"Totals\";\n"
+                             "CREATE VIEW public.plain AS SELECT id FROM public.products;\n";
+  const std::string target = kVictim + kVictimRows + "CREATE TABLE public.products (id int, name text);\n"
+                                                     "CREATE SCHEMA rep;\n";
+  Build("master", master);
+  run.WriteFile("master.sql", master);
+  const std::string warning =
+      "Warning: View rep.w reads the materialized view rep.Totals, which the comparison passes over and the target "
+      "lacks: it is left out";
+  int n = 0;
+  for (const std::string& side : {std::string("-m:master.sql"), std::string("-mdb:M")}) {
+    SCOPED_TRACE(side);
+    const std::string db = "t" + std::to_string(++n);
+    Build(db, target);
+    run.WriteAliases({Alias("M", "master"), Alias("T", db)});
+    const RunResult r = run.Sorvane({side, "-tdb:T", "-r:update.sql"});
+    EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
+    EXPECT_NE(r.Err.find(warning), std::string::npos) << r.Err;
+    const std::string update = run.Read("update.sql");
+    EXPECT_EQ(update.find("rep.w"), std::string::npos) << update;
+    EXPECT_NE(update.find("CREATE VIEW public.plain"), std::string::npos) << update;
+    const RunResult applied = PsqlOnce(db, "update.sql");
+    EXPECT_EQ(applied.ExitCode, 0) << applied.Err << update;
+    EXPECT_EQ(Query(db, kVictimQuery), kVictimWant);
+  }
+}
+
 // Where the rows break what the update adds, the server refuses it and psql
 // leaves the target as it was: the warning said so beforehand.
 TEST_F(PostgresUpdateSafety, RowsThatBreakANewCheckStopTheUpdateAndKeepTheTarget) {

@@ -102,6 +102,8 @@ void CreateDomains(TSorvane& aSorvane);
 void AlterDomains(TSorvane& aSorvane);
 // PostgreSQL: the labels added to enum types, first and committed apart.
 void AddPGEnumLabels(TSorvane& aSorvane);
+// PostgreSQL: the new views over materialized views the target lacks, left out.
+void LeavePGViewsOverMatViews(TSorvane& aSorvane);
 void DropDomains(TSorvane& aSorvane);
 void CreateOperators(TSorvane& aSorvane);
 void AlterOperators(TSorvane& aSorvane);

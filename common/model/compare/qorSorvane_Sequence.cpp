@@ -63,6 +63,7 @@ const std::vector<TPassRow>& PassSequence() {
       {"AddScriptHeader", kAlways, kAlways, kAnyTarget, ScriptHeader},
       // A new enum label is usable once its transaction has committed.
       {"AddPGEnumLabels", Kind(coDomain), kAlways, Target(dbPostgreSQL), AddPGEnumLabels},
+      {"LeavePGViewsOverMatViews", Kind(coView), kAlways, Target(dbPostgreSQL), LeavePGViewsOverMatViews},
       {"CompareDBCharSet", kAlways, kAlways, kAnyTarget, CompareDBCharSet},
       {"CreateCollations", kAlways, kAlways, kAnyTarget, CreateCollations},
       {"AlterCollations", kAlways, kAlways, kAnyTarget, AlterCollations},

@@ -1,5 +1,6 @@
 #include "model/dialects/qorPGForms.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -1018,6 +1019,26 @@ void PGCreateRoutinesCalledBy(TDbObj& aObj, std::string_view aText) {
       prc->CreateDependDef();
     }
   }
+}
+
+std::string PGRelationNamed(std::string_view aText, const std::vector<std::string>& aRelations,
+                            const std::string& aSchema) {
+  if (aRelations.empty()) return {};
+  const std::vector<TPGTok> toks = PGFormTokens(aText);
+  auto known = [&](const std::string& aName) {
+    return std::find(aRelations.begin(), aRelations.end(), aName) != aRelations.end();
+  };
+  for (std::size_t k = 0; k < toks.size(); ++k) {
+    if (!PGFormIsName(toks[k])) continue;
+    if (k + 2 < toks.size() && PGFormIs(toks[k + 1], ".") && PGFormIsName(toks[k + 2])) {
+      if (const std::string name = toks[k].Text + "." + toks[k + 2].Text; known(name)) return name;
+      k += 2;
+      continue;
+    }
+    for (const std::string& schema : {aSchema, std::string("public")})
+      if (const std::string name = schema + "." + toks[k].Text; known(name)) return name;
+  }
+  return {};
 }
 
 void PGCreateRoutinesCalledInColumn(TFldData& aFld) {

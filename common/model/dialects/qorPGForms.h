@@ -58,6 +58,10 @@ void AlignPGTexts(TCustomObjs& aMaster);
 // (a default, a check, an expression) calls: the server refuses a
 // default that calls a routine it does not have yet.
 void PGCreateRoutinesCalledBy(TDbObj& aObj, std::string_view aText);
+// The first of aRelations (each schema.name) that aText names, qualified or
+// bare (in aSchema or public); empty when it names none.
+std::string PGRelationNamed(std::string_view aText, const std::vector<std::string>& aRelations,
+                            const std::string& aSchema);
 // The routines a column's stored generated expression and its check call.
 void PGCreateRoutinesCalledInColumn(TFldData& aFld);
 

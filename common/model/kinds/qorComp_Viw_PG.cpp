@@ -4,8 +4,11 @@
 // with it when it is made again.
 #include "model/kinds/qorComp_Viw.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "model/compare/qorComparePasses.h"
 #include "model/compare/qorSorvane.h"
 #include "model/dialects/qorPGForms.h"
 #include "model/kinds/qorComp_Render.h"
@@ -75,5 +78,28 @@ constinit const TViwRender kPGViwRender{
     .RulesGoWithView = true,
     .AlterOptionsOnly = &PGAlterViewOptionsOnly,
 };
+
+// A new view that reads a materialized view the target lacks cannot be
+// made: materialized views are passed over, so it is left out and named.
+void LeavePGViewsOverMatViews(TSorvane& s) {
+  const std::vector<std::string>& mine = s.MObjs()->PGMatViews;
+  const std::vector<std::string>& theirs = s.TObjs()->PGMatViews;
+  if (mine.empty()) return;
+  std::vector<std::string> missing;
+  for (const std::string& name : mine)
+    if (std::find(theirs.begin(), theirs.end(), name) == theirs.end()) missing.push_back(name);
+  if (missing.empty()) return;
+  for (int i = 0; i < s.MObjs()->Viw.Count(); ++i) {
+    TViwData* viw = s.MObjs()->Viw[i];
+    if (!viw || viw->CompExclude || viw->RefObj() || viw->ObjCreated()) continue;
+    const std::string read = PGRelationNamed(viw->Body(), missing, viw->Schema());
+    if (read.empty()) continue;
+    viw->SetObjCreated(true);
+    const std::string text = "View " + viw->ObjFullName() + " reads the materialized view " + read +
+                             ", which the comparison passes over and the target lacks: it is left out";
+    s.WrnScript().Add(text, nullptr);
+    s.DoLogNextLine("Warning: " + text);
+  }
+}
 
 }  // namespace qor

@@ -1287,6 +1287,9 @@ class TCustomObjs : public TObject {
   std::vector<std::string> MetaData;
   std::string CurrentSchema;
   std::string CurrentSchemaPath;
+  // PostgreSQL: the materialized views the model passes over, each as
+  // schema.name in the server's letter case.
+  std::vector<std::string> PGMatViews;
   std::string DBDescription;
   TExtractFromType ExtractFrom = TExtractFromType::efUnknown;
 

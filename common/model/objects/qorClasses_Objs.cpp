@@ -137,6 +137,7 @@ void TCustomObjs::Clear() {
   ExtractFrom = TExtractFromType::efUnknown;
   CurrentSchema.clear();
   CurrentSchemaPath.clear();
+  PGMatViews.clear();
   DBDescription.clear();
 }
 

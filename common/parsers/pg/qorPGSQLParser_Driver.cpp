@@ -583,6 +583,10 @@ void TPGSQLParser::ParseCreate() {
       if (Sy == syIdent) {
         ReadObjName(nullptr, TDbObject::dboUnknown);
         name = IdentSchName.empty() || kind == "POLICY" ? IdentObjName : IdentSchName + "." + IdentObjName;
+        // The views over it are left out where the target lacks it.
+        if (kind == "MATERIALIZED VIEW" && Objs)
+          Objs->PGMatViews.push_back((IdentSchName.empty() ? std::string("public") : IdentSchName) + "." +
+                                     IdentObjName);
         // A policy is named with its table.
         if (kind == "POLICY" && Sy == syOn) {
           NextSym();

@@ -498,7 +498,12 @@ TEST_F(DomainCompare, PostgreSQLCheckIsDroppedByNameBeforeTheNewOne) {
             "SET standard_conforming_strings = on;\r\n\r\n"
             "ALTER DOMAIN posint DROP CONSTRAINT posint_check;\r\n\r\n"
             "ALTER DOMAIN posint ADD CHECK(VALUE > 0);\r\n\r\n");
-  EXPECT_EQ(Warnings(), std::vector<std::string>{"Domain posint: Alter constraint"});
+  // The new check is named as one that the values the domain's columns hold
+  // may refuse.
+  EXPECT_EQ(Warnings(),
+            (std::vector<std::string>{"Domain posint: Alter constraint",
+                                      "Check posint_check of domain posint is added: may fail where the table holds "
+                                      "rows"}));
 
   t->fData->EditRare().CtrName = "Positive";
   m->fData->SetCheckDef({});
