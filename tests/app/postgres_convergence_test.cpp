@@ -141,6 +141,24 @@ const testutil::TScenario kConvergenceCases[] = {
      "CREATE VIEW public.happy AS SELECT id FROM public.p WHERE m = 'happy';\n"
      "CREATE VIEW public.\"strange_view(what)\" AS SELECT id, m FROM public.p WHERE m IN ('ok', 'happy');\n",
      "CREATE TYPE public.mood AS ENUM ('sad', 'ok', 'happy');\nCREATE TABLE public.p (id int, m public.mood);\n"},
+    {"comments on indexes, schemas and sequences",
+     "CREATE SCHEMA app;\nCOMMENT ON SCHEMA app IS 'the application';\n"
+     "CREATE TABLE app.t (a int);\nCREATE INDEX t_a ON app.t (a);\nCOMMENT ON INDEX app.t_a IS 'by a';\n"
+     "CREATE SEQUENCE app.s;\nCOMMENT ON SEQUENCE app.s IS 'numbers';\n",
+     "CREATE SCHEMA app;\nCOMMENT ON SCHEMA app IS 'old';\n"
+     "CREATE TABLE app.t (a int);\nCREATE INDEX t_a ON app.t (a);\nCREATE SEQUENCE app.s;\n"},
+    {"disabled triggers",
+     "CREATE FUNCTION public.touch() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RETURN NEW; END $$;\n"
+     "CREATE TABLE public.tt (a int);\n"
+     "CREATE TRIGGER tt_off BEFORE UPDATE ON public.tt FOR EACH ROW EXECUTE FUNCTION public.touch();\n"
+     "CREATE TRIGGER tt_on BEFORE INSERT ON public.tt FOR EACH ROW EXECUTE FUNCTION public.touch();\n"
+     "CREATE TRIGGER tt_new BEFORE DELETE ON public.tt FOR EACH ROW EXECUTE FUNCTION public.touch();\n"
+     "ALTER TABLE public.tt DISABLE TRIGGER tt_off;\nALTER TABLE public.tt DISABLE TRIGGER tt_new;\n",
+     "CREATE FUNCTION public.touch() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RETURN NEW; END $$;\n"
+     "CREATE TABLE public.tt (a int);\n"
+     "CREATE TRIGGER tt_off BEFORE UPDATE ON public.tt FOR EACH ROW EXECUTE FUNCTION public.touch();\n"
+     "CREATE TRIGGER tt_on BEFORE INSERT ON public.tt FOR EACH ROW EXECUTE FUNCTION public.touch();\n"
+     "ALTER TABLE public.tt DISABLE TRIGGER tt_on;\n"},
 };
 
 TEST_F(PostgresConvergence, EachClassEqualsItsScriptAndUpdatesItsOlderVersion) {
