@@ -538,7 +538,7 @@ void TPGDBExtract::ExtractFunctions() {
 // Internal triggers (those of foreign keys and deferrable keys) belong to
 // their constraints.
 TLines TPGDBExtract::TriggersSQL() const {
-  TLines lines{"select t.tgname, t.tgtype, tb.relname, ns.nspname,",
+  TLines lines{"select t.tgname, t.tgtype, t.tgenabled, tb.relname, ns.nspname,",
                "pg_catalog.pg_get_triggerdef(t.oid) as trg_defn,",
                "pg_catalog.obj_description(t.oid, 'pg_trigger') as description",
                "from pg_catalog.pg_trigger t",
@@ -576,6 +576,8 @@ void TPGDBExtract::ExtractTriggers() {
     if (type & 8) trg->InsUpdDel.Insert(TInsUpdDelType::iudDelete);
     if (type & 16) trg->InsUpdDel.Insert(TInsUpdDelType::iudUpdate);
     trg->SetText(ServerText(RowText(q, "TRG_DEFN")));
+    // ALTER TABLE ... DISABLE TRIGGER.
+    trg->Active = RowText(q, "TGENABLED") != "D";
     trg->SetDescription(Description(q));
     LogObject(trg->ObjFullName());
     AddObj(std::move(trg));

@@ -141,7 +141,66 @@ const testutil::TScenario kConvergenceCases[] = {
      "CREATE VIEW public.happy AS SELECT id FROM public.p WHERE m = 'happy';\n"
      "CREATE VIEW public.\"strange_view(what)\" AS SELECT id, m FROM public.p WHERE m IN ('ok', 'happy');\n",
      "CREATE TYPE public.mood AS ENUM ('sad', 'ok', 'happy');\nCREATE TABLE public.p (id int, m public.mood);\n"},
+    {"comments on indexes, schemas and sequences",
+     "CREATE SCHEMA app;\nCOMMENT ON SCHEMA app IS 'the application';\n"
+     "CREATE TABLE app.t (a int);\nCREATE INDEX t_a ON app.t (a);\nCOMMENT ON INDEX app.t_a IS 'by a';\n"
+     "CREATE SEQUENCE app.s;\nCOMMENT ON SEQUENCE app.s IS 'numbers';\n",
+     "CREATE SCHEMA app;\nCOMMENT ON SCHEMA app IS 'old';\n"
+     "CREATE TABLE app.t (a int);\nCREATE INDEX t_a ON app.t (a);\nCREATE SEQUENCE app.s;\n"},
+    {"disabled triggers",
+     "CREATE FUNCTION public.touch() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RETURN NEW; END $$;\n"
+     "CREATE TABLE public.tt (a int);\n"
+     "CREATE TRIGGER tt_off BEFORE UPDATE ON public.tt FOR EACH ROW EXECUTE FUNCTION public.touch();\n"
+     "CREATE TRIGGER tt_on BEFORE INSERT ON public.tt FOR EACH ROW EXECUTE FUNCTION public.touch();\n"
+     "CREATE TRIGGER tt_new BEFORE DELETE ON public.tt FOR EACH ROW EXECUTE FUNCTION public.touch();\n"
+     "ALTER TABLE public.tt DISABLE TRIGGER tt_off;\nALTER TABLE public.tt DISABLE TRIGGER tt_new;\n",
+     "CREATE FUNCTION public.touch() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RETURN NEW; END $$;\n"
+     "CREATE TABLE public.tt (a int);\n"
+     "CREATE TRIGGER tt_off BEFORE UPDATE ON public.tt FOR EACH ROW EXECUTE FUNCTION public.touch();\n"
+     "CREATE TRIGGER tt_on BEFORE INSERT ON public.tt FOR EACH ROW EXECUTE FUNCTION public.touch();\n"
+     "ALTER TABLE public.tt DISABLE TRIGGER tt_on;\n"},
 };
+
+// A type modifier that is a word (PostGIS's geometry type, Debian's
+// postgresql-15-postgis-3 package): read from the script and the live
+// database alike, and written as the server takes it. Only the table's
+// statements are looked at: what the extension brings is no part of it.
+TEST_F(PostgresConvergence, AWordTypeModifierIsReadAndKept) {
+  const std::string master =
+      "CREATE EXTENSION IF NOT EXISTS postgis;\n"
+      "CREATE TABLE public.zone (id int, z public.geometry(Polygon,4326), p public.geometry(Point, 4326)[]);\n";
+  Build("m", master);
+  Build("t", "CREATE EXTENSION IF NOT EXISTS postgis;\nCREATE TABLE public.zone (id int);\n"
+             "INSERT INTO public.zone VALUES (7);\n");
+  run.WriteFile("m.sql", master);
+  run.WriteAliases({Alias("M", "m"), Alias("T", "t")});
+  for (const std::vector<std::string>& sides :
+       {std::vector<std::string>{"-m:m.sql", "-tdb:M"}, std::vector<std::string>{"-mdb:M", "-t:m.sql"}})
+    EXPECT_EQ(Compare(sides, "same.sql").find("zone"), std::string::npos) << run.Read("same.sql");
+  // From the live master, then from the script, whose update is applied.
+  for (const char* side : {"-mdb:M", "-m:m.sql"}) {
+    SCOPED_TRACE(side);
+    const std::string update = Compare({side, "-tdb:T"}, "update.sql");
+    std::string zone;
+    for (const std::string& line : qor::SplitLines(update))
+      if (line.find("public.zone") != std::string::npos) zone += line + "\n";
+    // The type is named as the side names it: the live server leaves out
+    // the schema on its search path.
+    const std::string type = std::string(side) == "-mdb:M" ? "geometry" : "public.geometry";
+    EXPECT_EQ(zone, "ALTER TABLE public.zone ADD z " + type + "(Polygon,4326);\n" + "ALTER TABLE public.zone ADD p " +
+                        type + "(Point,4326)[];\n")
+        << update;
+    if (std::string(side) == "-mdb:M") continue;
+    run.WriteFile("zone.sql", zone);
+    const RunResult r = PsqlOnce("t", "zone.sql");
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(Query("t", "SELECT format_type(atttypid, atttypmod) FROM pg_attribute WHERE attrelid = 'zone'::regclass"
+                         " AND attnum > 1 ORDER BY attnum"),
+              "geometry(Polygon,4326)\ngeometry(Point,4326)[]\n");
+    EXPECT_EQ(Query("t", "SELECT id FROM public.zone"), "7\n");
+  }
+  EXPECT_EQ(Compare({"-mdb:M", "-tdb:T"}, "again.sql").find("zone"), std::string::npos) << run.Read("again.sql");
+}
 
 TEST_F(PostgresConvergence, EachClassEqualsItsScriptAndUpdatesItsOlderVersion) {
   int n = 0;

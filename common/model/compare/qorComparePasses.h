@@ -129,6 +129,9 @@ void CreateProcedures(TSorvane& aSorvane);
 void AlterProcedures(TSorvane& aSorvane);
 void DropProcedures(TSorvane& aSorvane);
 void AlterTriggers(TSorvane& aSorvane);
+// PostgreSQL: a trigger disabled or enabled as the master's is, once it
+// stands (a trigger made by this script is made enabled).
+void SwitchPGTriggers(TSorvane& aSorvane);
 void CreateViews(TSorvane& aSorvane);
 // The second run: the views that could not be created before; the views
 // made earlier were described then.

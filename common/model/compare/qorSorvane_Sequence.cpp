@@ -121,6 +121,7 @@ const std::vector<TPassRow>& PassSequence() {
       {"CreateTriggers", Kind(coTrigger), kAlways, kAnyTarget, WithModels<CreateTriggers>},
       {"CreateViews", Kind(coView), kAlways, kAnyTarget, CreateViewsLeft},
       {"AlterTriggers", Kind(coTrigger), kAlways, kAnyTarget, AlterTriggers},
+      {"SwitchPGTriggers", Kind(coTrigger), kAlways, Target(dbPostgreSQL), SwitchPGTriggers},
       {"AlterGenerators", Kind(coGenerator), kAlways, kAnyTarget, AlterGenerators},
       {"DropGenerators", Kind(coGenerator), kAlways, kAnyTarget, DropGenerators},
       {"AlterProcedures", Kind(coProcedure), kAlways, kAnyTarget, AlterProcedures},

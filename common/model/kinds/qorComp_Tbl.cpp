@@ -425,11 +425,15 @@ std::string TFldData::FieldTypeDef() const {
     if (!Rare().TypeOfTbl.empty() && !Rare().TypeOfFld.empty())
       return s + "COLUMN " + QuoteIdent(Rare().TypeOfTbl) + "." + QuoteIdent(Rare().TypeOfFld);
     // A PostgreSQL type name may carry its schema: each part is quoted alone.
+    // Its modifiers (geometry(Polygon,4326)) follow the quoted name as they are.
     if (db == TDatabaseType::dbPostgreSQL) {
-      if (const std::size_t dot = DomainName.find('.'); dot != std::string::npos)
-        return QuoteIdent(DomainName.substr(0, dot)) + "." + QuoteIdent(DomainName.substr(dot + 1)) +
+      const std::string& full = DomainName;
+      const std::size_t open = full.find('(');
+      const std::string name = full.substr(0, open), modifiers = open == std::string::npos ? "" : full.substr(open);
+      if (const std::size_t dot = name.find('.'); dot != std::string::npos)
+        return QuoteIdent(name.substr(0, dot)) + "." + QuoteIdent(name.substr(dot + 1)) + modifiers +
                PgArraySuffix(Rare().ArrayBounds);
-      return s + PGTypeSchemaDot() + QuoteIdent(DomainName) + PgArraySuffix(Rare().ArrayBounds);
+      return s + PGTypeSchemaDot() + QuoteIdent(name) + modifiers + PgArraySuffix(Rare().ArrayBounds);
     }
     return s + QuoteIdent(DomainName);
   }

@@ -50,13 +50,18 @@ std::string TFldData::PgTypeDef() const {
   if (FieldType == T::iftDomain) {
     // The catalog gives the name unquoted, possibly with its schema; each
     // part is quoted on its own so that mixed case survives.
-    std::string schema = Rare().DomainSchema, name = DomainName;
+    // Its modifiers (geometry(Polygon,4326)) follow the quoted name as they are.
+    std::string schema = Rare().DomainSchema, name = DomainName, modifiers;
+    if (const std::size_t open = name.find('('); open != std::string::npos) {
+      modifiers = name.substr(open);
+      name.erase(open);
+    }
     if (schema.empty())
       if (std::size_t dot = name.find('.'); dot != std::string::npos) {
         schema = name.substr(0, dot);
         name.erase(0, dot + 1);
       }
-    s = (schema.empty() ? PGTypeSchemaDot() : QuoteIdent(schema) + ".") + QuoteIdent(name);
+    s = (schema.empty() ? PGTypeSchemaDot() : QuoteIdent(schema) + ".") + QuoteIdent(name) + modifiers;
   } else {
     s = LowerCase(FieldTypeName(FieldType));
     switch (FieldType) {

@@ -3,8 +3,12 @@
 #include "model/kinds/qorComp_Trg.h"
 
 #include <string>
+#include <unordered_set>
 
+#include "model/compare/qorComparePasses.h"
+#include "model/compare/qorSorvane.h"
 #include "model/kinds/qorComp_Render.h"
+#include "model/objects/qorCompObj.h"
 
 namespace qor {
 
@@ -39,6 +43,28 @@ std::string PGTrgDropDef(const TTrgData& aTrg) {
 }
 
 }  // namespace
+
+void SwitchPGTriggers(TSorvane& aSorvane) {
+  TCustomSQLExec& exec = *aSorvane.SQLExec();
+  // The triggers this script makes (anew or again), by name and table.
+  std::unordered_set<std::string> made;
+  for (int i = 0; i < exec.StatementsCount(); ++i)
+    if (const TStatement* st = exec.GetStatement(i);
+        st->ObjType == TDbObject::dboTrigger && st->Operation == TDbOperation::odbCreate)
+      made.insert(st->ObjName);
+  for (const auto& entry : aSorvane.MObjs()->Trg) {
+    auto* m = ObjAs<TTrgData>(entry.Obj.get());
+    if (!m || m->CompExclude || m->OwnName().empty()) continue;
+    const auto* t = ObjAs<TTrgData>(m->RefObj());
+    // A trigger made by this script is enabled, as CREATE TRIGGER makes it.
+    const bool enabled = !t || made.contains(m->ObjName()) ? true : t->Active;
+    if (m->Active == enabled) continue;
+    const std::string schema = m->Schema().empty() ? std::string() : m->QuoteIdent(m->Schema()) + ".";
+    exec.Add("ALTER TABLE " + schema + m->QuoteIdent(m->OwnName()) + (m->Active ? " ENABLE" : " DISABLE") +
+                 " TRIGGER " + m->QuoteIdent(m->ObjName()),
+             TStatType::stStatement, m->ObjName(), TDbObject::dboTrigger, TDbOperation::odbAlter);
+  }
+}
 
 constinit const TTrgRender kPGTrgRender{
     .Type = TDatabaseType::dbPostgreSQL,

@@ -1420,9 +1420,31 @@ void TPGSQLParser::ParseAlterTable() {
       if (TTblData* child = Objs ? Objs->GetTable(QualifiedName(IdentSchName, IdentObjName)) : nullptr)
         child->EditRare().Partition2 = std::string();
       skipAction();
+    } else if ((IsWord("ENABLE") || IsWord("DISABLE")) && !PeekWordIs("ROW") && !PeekWordIs("RULE")) {
+      // [ENABLE [REPLICA | ALWAYS] | DISABLE] TRIGGER name | ALL | USER.
+      const bool enable = IsWord("ENABLE");
+      NextSym();
+      if (IsWord("REPLICA") || IsWord("ALWAYS")) NextSym();
+      if (IsWord("TRIGGER")) {
+        NextSym();
+        const bool every = Sy == syAll || IsWord("USER");
+        const std::string trigger = Sy == syIdent ? Ident : std::string();
+        if (Objs && table && !every) {
+          // Trigger names are keyed by their table.
+          if (auto* trg = ObjAs<TTrgData>(
+                  Objs->Trg.FindObject(table->Schema() + "." + table->ObjName() + "." + trigger)))
+            trg->Active = enable;
+        } else if (Objs && table) {
+          for (int i = 0; i < Objs->Trg.Count(); ++i)
+            if (TTrgData* trg = Objs->Trg[i];
+                trg && trg->Schema() == table->Schema() && trg->OwnName() == table->ObjName())
+              trg->Active = enable;
+        }
+      }
+      skipAction();
     } else {
-      // Row security, triggers, replica identity, inheritance and the other
-      // actions change nothing the model holds; row security is named.
+      // Row security, replica identity, inheritance and the other actions
+      // change nothing the model holds; row security is named.
       if ((IsWord("ENABLE") || IsWord("FORCE")) && PeekWordIs("ROW"))
         NotePassedOver("ROW LEVEL SECURITY of", schema.empty() ? name : schema + "." + name);
       skipAction();

@@ -611,6 +611,18 @@ TEST_F(PGParserTest, QueryAndPredicateForms) {
       "SELECT a FROM t WHERE (b OPERATOR(public.~~) 'x%'::text) AND a OPERATOR(pg_catalog.>) 0;",
       "SELECT OPERATOR(pg_catalog.-) a, a OPERATOR (pg_catalog.+) 1 FROM t;",
       "CREATE DOMAIN d AS text CHECK ((VALUE OPERATOR(public.~~) 'a%'::text));",
+      // A parenthesised set operation in FROM, and a parenthesised join
+      // that starts with a subquery.
+      "SELECT * FROM ((SELECT t.a FROM t JOIN u USING (a)) UNION ALL (SELECT a FROM t)) x;",
+      "SELECT x.a FROM ((SELECT a FROM t) x JOIN t y ON y.a = x.a);",
+      "SELECT s.a FROM (((SELECT a FROM t) EXCEPT (SELECT a FROM t ORDER BY a LIMIT 2))) s;",
+      // OLD and NEW are names but for a rule's or trigger's rows.
+      "CREATE TABLE public.old (new int, old text);\nCREATE INDEX old_new ON old (new);\n"
+      "SELECT old.new, new.old FROM public.old JOIN public.new ON old.new = new.old;",
+      "CREATE RULE r AS ON INSERT TO t WHERE NEW.a < 0 DO INSTEAD INSERT INTO t VALUES (NEW.a, OLD.b);",
+      "CREATE FUNCTION f() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN NEW.a := 1; RETURN NEW; END $$;\n"
+      "CREATE TRIGGER tr AFTER UPDATE ON t REFERENCING OLD TABLE AS o NEW TABLE AS n\n"
+      "  FOR EACH STATEMENT EXECUTE FUNCTION f();",
   };
   for (const char* c : cases) {
     SCOPED_TRACE(c);
