@@ -9,6 +9,7 @@
 // name; nothing else is dropped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <regex>
@@ -211,4 +212,55 @@ TEST_F(FirebirdUnnamedNeighbours, OnlyTheConstraintsTheMasterLacksGo) {
   ASSERT_EQ(Extract().ExitCode, 0);
   ASSERT_EQ(Sorvane({"master.sql", "extracted.sql", "again.sql"}).ExitCode, 0);
   EXPECT_EQ(ReadFile(dir + "/again.sql"), testutil::kNoUpdate) << ReadFile(dir + "/extracted.sql") << update;
+}
+
+// Two unnamed checks that differ only in a blank inside their literal, of
+// which the master keeps the first: the lookup by text tells them apart
+// (blanks count inside literals), and isql drops the second alone; VICTIM
+// keeps its rows. Two checks
+// of one text the master lacks once: the lookup finds both and drops none.
+TEST_F(FirebirdUnnamedNeighbours, ALookupByTextCountsTheBlanksInsideLiterals) {
+  struct Case {
+    const char* Name;
+    std::string Master, Target;
+    std::vector<std::string> Kept;  // the checks' sources left on T
+  } cases[] = {
+      {"a blank inside the literal", "CREATE TABLE T (B VARCHAR(10), CHECK (B <> 'x y'));\n",
+       "CREATE TABLE T (B VARCHAR(10), CHECK (B <> 'x y'), CHECK (B <> 'xy'));\n", {"CHECK (B <> 'x y')"}},
+      {"the same text twice", "CREATE TABLE T (B VARCHAR(10), CHECK (B <> 'x y'));\n",
+       "CREATE TABLE T (B VARCHAR(10), CHECK (B <> 'x y'), CHECK (B <> 'zz'), CHECK (B <> 'zz'));\n",
+       {"CHECK (B <> 'x y')", "CHECK (B <> 'zz')", "CHECK (B <> 'zz')"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    {
+      std::filesystem::remove(db);
+      std::filesystem::remove(dir + "/extracted.sql");
+      const RunResult built = CreateDatabase(kVictim + c.Target +
+                                             "INSERT INTO VICTIM VALUES (1);\nINSERT INTO VICTIM VALUES (2);\n"
+                                             "INSERT INTO VICTIM VALUES (3);\n");
+      ASSERT_EQ(built.ExitCode, 0) << built.Out << built.Err;
+      ASSERT_EQ(Extract().ExitCode, 0);
+      WriteFile("master.sql", kVictim + c.Master);
+      RunResult r = Sorvane({"master.sql", "extracted.sql", "update.sql"});
+      ASSERT_EQ(r.ExitCode, 0) << r.Err;
+      const std::string update = ReadFile(dir + "/update.sql");
+      r = Isql({"-b", "-q", "-user", "SYSDBA", "-i", dir + "/update.sql", db});
+      ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << update;
+      WriteFile("checks.sql",
+                "SET HEADING OFF;\nSELECT DISTINCT RC.RDB$CONSTRAINT_NAME, CAST(TR.RDB$TRIGGER_SOURCE AS VARCHAR(100))\n"
+                "FROM RDB$RELATION_CONSTRAINTS RC JOIN RDB$CHECK_CONSTRAINTS CC ON CC.RDB$CONSTRAINT_NAME = "
+                "RC.RDB$CONSTRAINT_NAME\nJOIN RDB$TRIGGERS TR ON TR.RDB$TRIGGER_NAME = CC.RDB$TRIGGER_NAME\n"
+                "WHERE RC.RDB$RELATION_NAME = 'T';\nSELECT COUNT(*) FROM VICTIM;\n");
+      r = Isql({"-q", "-user", "SYSDBA", "-i", "checks.sql", db});
+      ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+      std::vector<std::string> kept;
+      const std::regex source("CHECK \\([^)]*\\)");
+      for (auto it = std::sregex_iterator(r.Out.begin(), r.Out.end(), source); it != std::sregex_iterator(); ++it)
+        kept.push_back(it->str());
+      std::sort(kept.begin(), kept.end());
+      EXPECT_EQ(kept, c.Kept) << r.Out << update;
+      EXPECT_NE(r.Out.find(" 3 \n"), std::string::npos) << r.Out;
+    }
+  }
 }

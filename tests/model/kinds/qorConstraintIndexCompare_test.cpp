@@ -177,19 +177,54 @@ TEST_F(ConstraintCompare, UnnamedConstraintsPairByTheirText) {
   AddKey(M(), {"", ctPKey, "T", {"ID"}});
   AddKey(Tg(), {"", ctPKey, "T", {"ID"}});
   AddKey(Tg(), {"", ctCheck, "T", {}})->SetBody("(A > 0)");
-  // The equal keys pair; the check is found by its text, blanks aside, and
-  // dropped by the name the server gave it.
+  // The equal keys pair; the check is found by its text, blanks outside its
+  // literals aside, and dropped by the name the server gave it, where one
+  // alone has that text.
   EXPECT_EQ(ComparePasses(),
-            "EXECUTE BLOCK AS\r\nDECLARE VARIABLE C TYPE OF COLUMN RDB$RELATION_CONSTRAINTS.RDB$CONSTRAINT_NAME;\r\n"
-            "BEGIN\r\n  SELECT FIRST 1 RC.RDB$CONSTRAINT_NAME FROM RDB$RELATION_CONSTRAINTS RC\r\n"
-            "  WHERE RC.RDB$RELATION_NAME = 'T' AND RC.RDB$CONSTRAINT_TYPE = 'CHECK'\r\n"
-            "  AND EXISTS (SELECT 1 FROM RDB$CHECK_CONSTRAINTS CC JOIN RDB$TRIGGERS TR"
-            " ON TR.RDB$TRIGGER_NAME = CC.RDB$TRIGGER_NAME\r\n"
-            "    WHERE CC.RDB$CONSTRAINT_NAME = RC.RDB$CONSTRAINT_NAME AND REPLACE(REPLACE(REPLACE(REPLACE("
-            "TR.RDB$TRIGGER_SOURCE, ' ', ''), ASCII_CHAR(9), ''), ASCII_CHAR(10), ''), ASCII_CHAR(13), '') = "
-            "'CHECK(A>0)')\r\n  INTO :C;\r\n"
-            "  IF (C IS NOT NULL) THEN\r\n    EXECUTE STATEMENT 'ALTER TABLE T DROP CONSTRAINT \"' || TRIM(C) || '\"'\r\n"
-            "    WITH AUTONOMOUS TRANSACTION;\r\nEND;\r\n");
+            "EXECUTE BLOCK AS\r\n"
+            "DECLARE VARIABLE C TYPE OF COLUMN RDB$RELATION_CONSTRAINTS.RDB$CONSTRAINT_NAME;\r\n"
+            "DECLARE VARIABLE F TYPE OF COLUMN RDB$RELATION_CONSTRAINTS.RDB$CONSTRAINT_NAME;\r\n"
+            "DECLARE VARIABLE S BLOB SUB_TYPE TEXT;\r\n"
+            "DECLARE VARIABLE K VARCHAR(10) CHARACTER SET UTF8 = 'CHECK(A>0)';\r\n"
+            "DECLARE VARIABLE CH VARCHAR(1) CHARACTER SET UTF8;\r\n"
+            "DECLARE VARIABLE Q VARCHAR(1) CHARACTER SET UTF8;\r\n"
+            "DECLARE VARIABLE I INTEGER;\r\n"
+            "DECLARE VARIABLE L INTEGER;\r\n"
+            "DECLARE VARIABLE P INTEGER;\r\n"
+            "DECLARE VARIABLE OK INTEGER;\r\n"
+            "DECLARE VARIABLE N INTEGER = 0;\r\n"
+            "BEGIN\r\n"
+            "  FOR SELECT RC.RDB$CONSTRAINT_NAME, TR.RDB$TRIGGER_SOURCE FROM RDB$RELATION_CONSTRAINTS RC\r\n"
+            "    JOIN RDB$CHECK_CONSTRAINTS CC ON CC.RDB$CONSTRAINT_NAME = RC.RDB$CONSTRAINT_NAME\r\n"
+            "    JOIN RDB$TRIGGERS TR ON TR.RDB$TRIGGER_NAME = CC.RDB$TRIGGER_NAME\r\n"
+            "    WHERE RC.RDB$RELATION_NAME = 'T' AND RC.RDB$CONSTRAINT_TYPE = 'CHECK'\r\n"
+            "    ORDER BY 1\r\n"
+            "    INTO :F, :S DO\r\n"
+            "  BEGIN\r\n"
+            "    I = 1; P = 1; Q = ''; OK = 1; L = CHAR_LENGTH(S);\r\n"
+            "    WHILE (OK = 1 AND I <= L) DO\r\n"
+            "    BEGIN\r\n"
+            "      CH = SUBSTRING(S FROM I FOR 1);\r\n"
+            "      IF (NOT (Q = '' AND CH IN (' ', ASCII_CHAR(9), ASCII_CHAR(10), ASCII_CHAR(13)))) THEN\r\n"
+            "      BEGIN\r\n"
+            "        IF (P > CHAR_LENGTH(K)) THEN OK = 0;\r\n"
+            "        ELSE IF (CH <> SUBSTRING(K FROM P FOR 1)) THEN OK = 0;\r\n"
+            "        IF (CH = '''' OR CH = '\"') THEN\r\n"
+            "          IF (Q = '') THEN Q = CH; ELSE IF (Q = CH) THEN Q = '';\r\n"
+            "        P = P + 1;\r\n"
+            "      END\r\n"
+            "      I = I + 1;\r\n"
+            "    END\r\n"
+            "    IF (OK = 1 AND P = CHAR_LENGTH(K) + 1 AND C IS DISTINCT FROM F) THEN\r\n"
+            "    BEGIN\r\n"
+            "      N = N + 1;\r\n"
+            "      C = F;\r\n"
+            "    END\r\n"
+            "  END\r\n"
+            "  IF (N = 1) THEN\r\n"
+            "    EXECUTE STATEMENT 'ALTER TABLE T DROP CONSTRAINT \"' || TRIM(C) || '\"'\r\n"
+            "    WITH AUTONOMOUS TRANSACTION;\r\n"
+            "END;\r\n");
   // A server older than Firebird 2.5 runs no such block: the check is named
   // in a comment.
   Tg().IBServerOptions().SQLServerVersion = TIBSQLServerVersionType::st_Firebird_21;
