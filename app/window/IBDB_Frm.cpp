@@ -16,7 +16,9 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QFileDialog>
 #include <QHeaderView>
+#include <QToolButton>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -447,29 +449,63 @@ void TIBDBForm::BuildDatabasesPage() {
   ComboTreeT = Named(new QComboBox(aliases), "ComboTreeT");
   FilenameEditM = Named(new QLineEdit(aliases), "FilenameEditM");
   FilenameEditT = Named(new QLineEdit(aliases), "FilenameEditT");
+  BtnBrowseM = Named(new QToolButton(aliases), "BtnBrowseM");
+  BtnBrowseT = Named(new QToolButton(aliases), "BtnBrowseT");
   LabelDbNameM = Named(new QLabel(" ", aliases), "LabelDbNameM");
   LabelDbNameT = Named(new QLabel(" ", aliases), "LabelDbNameT");
   auto* sides = new QGridLayout(aliases);
   int row = 0;
-  for (auto [label, src, type, alias, file, name] :
-       {std::tuple{"Master:", cbDbScM, cbDBTypeM, ComboTreeM, FilenameEditM, LabelDbNameM},
-        std::tuple{"Target:", cbDbScT, cbDBTypeT, ComboTreeT, FilenameEditT, LabelDbNameT}}) {
+  for (auto [label, src, type, alias, file, browse, name] :
+       {std::tuple{"Master:", cbDbScM, cbDBTypeM, ComboTreeM, FilenameEditM, BtnBrowseM, LabelDbNameM},
+        std::tuple{"Target:", cbDbScT, cbDBTypeT, ComboTreeT, FilenameEditT, BtnBrowseT, LabelDbNameT}}) {
+    // The boxes show their longest item whole ("InterBase / FB", "Database");
+    // the alias or the script files take the rest of the row.
+    src->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    type->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    alias->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    alias->setMinimumContentsLength(12);
+    file->setPlaceholderText("Script file(s)");
+    browse->setText("...");
+    browse->setToolTip("Choose the script file(s)");
+    connect(browse, &QToolButton::clicked, this, [this, file] {
+      const QStringList names = QFileDialog::getOpenFileNames(
+          this, "Script file(s)", {}, "SQL-fiels (*.SQL *.sql);;DDL-files (*.DDL *.ddl);;All files (*)");
+      if (names.isEmpty()) return;
+      // Several files are a list of names in double quotation marks.
+      QString text;
+      for (const QString& n : names) text += (text.isEmpty() ? "" : " ") + (names.size() > 1 ? "\"" + n + "\"" : n);
+      file->setText(text);
+    });
+    src->setMinimumWidth(src->sizeHint().width());
+    type->setMinimumWidth(type->sizeHint().width());
+    // The alias with its database, or the script files with their browse
+    // button: one place of the row, whichever the source shows.
+    auto* input = new QHBoxLayout;
+    input->setContentsMargins(0, 0, 0, 0);
+    alias->setMinimumWidth(200);
+    alias->setMaximumWidth(280);
+    input->addWidget(alias);
+    input->addWidget(file, 1);
+    input->addWidget(browse);
+    input->addWidget(name, 1);
+    // Two lines a side: the source and type whole, then the alias or the
+    // files over the width of the panel, also in the smallest window.
     sides->addWidget(new QLabel(label, aliases), row, 0);
     sides->addWidget(src, row, 1);
     sides->addWidget(type, row, 2);
-    sides->addWidget(alias, row, 3);
-    sides->addWidget(file, row, 4);
-    sides->addWidget(name, row, 5);
-    ++row;
+    sides->addLayout(input, row + 1, 1, 1, 3);
+    row += 2;
   }
+  sides->setColumnStretch(3, 1);
   auto* compLayout = new QVBoxLayout(PanelComp);
   compLayout->addWidget(ToolBarCompDb);
   compLayout->addWidget(aliases);
   auto* dbLayout = new QHBoxLayout(TabSheetCompDb);
   dbLayout->addWidget(PanelDbAliases);
   dbLayout->addWidget(PanelComp, 1);
-  dbLayout->addStretch();
   PanelDbAliases->setFixedWidth(232);
+  // The Alias column fits its longest alias; the database path takes the rest.
+  VTSrv->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   PageControl1->addTab(TabSheetCompDb, "Databases");
 }
 

@@ -35,6 +35,7 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
+class QToolButton;
 class QSplitter;
 class QTabWidget;
 class QTimer;
@@ -113,6 +114,8 @@ class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, p
   QComboBox *cbDBTypeM = nullptr, *cbDBTypeT = nullptr, *cbDbScM = nullptr, *cbDbScT = nullptr;
   QComboBox *ComboTreeM = nullptr, *ComboTreeT = nullptr;
   QLineEdit *FilenameEditM = nullptr, *FilenameEditT = nullptr;
+  // Browse for a side's script files, beside their field.
+  QToolButton *BtnBrowseM = nullptr, *BtnBrowseT = nullptr;
   QLabel *LabelDbNameM = nullptr, *LabelDbNameT = nullptr;
   // IB/FB services
   TThreadRichEdit* LogMemoGbk = nullptr;

@@ -250,6 +250,7 @@ void TIBDBForm::cbDbScChange(bool aTarget) {
   (aTarget ? ComboTreeT : ComboTreeM)->setVisible(!script);
   (aTarget ? LabelDbNameT : LabelDbNameM)->setVisible(!script);
   (aTarget ? FilenameEditT : FilenameEditM)->setVisible(script);
+  (aTarget ? BtnBrowseT : BtnBrowseM)->setVisible(script);
   (aTarget ? cbDBTypeT : cbDBTypeM)->setEnabled(script);
   if (script)
     (aTarget ? cbDBTypeT : cbDBTypeM)->setCurrentIndex(fScriptType[aTarget ? 1 : 0]);

@@ -212,7 +212,9 @@ TFrameDBParams::TFrameDBParams(QWidget* aParent) : QWidget(aParent) {
   BtnTest1 = Named(new QPushButton("Test connect", a), "BtnTest1");
   LogMemo = Named(new QPlainTextEdit(a), "LogMemo");
   LogMemo->setReadOnly(true);
-  LogMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // A line of Test connect (the server's version, the connection string)
+  // is read whole: it wraps at the field's width rather than being cut.
+  LogMemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   auto* ag = new QGridLayout(a);
   ag->addWidget(new QLabel("Include objects names", a), 0, 0);
   ag->addWidget(new QLabel("Exclude objects names", a), 0, 1);

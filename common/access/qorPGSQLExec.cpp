@@ -22,7 +22,12 @@ void TPGSQLExec::SetCurrentSchema(const std::string& aValue) {
 void TPGSQLExec::GetScript(std::vector<std::string>& sList, bool LineReNumber) {
   // Literals are written with their quotes doubled and their backslashes as
   // they are: read so only with this setting on.
-  if (IsUpdateScript()) {
+  // A script that sets it first itself (the table-data comparer's) gets it once.
+  const auto setsItFirst = [this] {
+    if (StatementsCount() == 0 || GetStatement(0)->Text.size() != 1) return false;
+    return SameText(Trim(GetStatement(0)->Text[0]), "SET standard_conforming_strings = on");
+  };
+  if (IsUpdateScript() && !setsItFirst()) {
     sList.emplace_back("SET standard_conforming_strings = on;");
     sList.emplace_back();
   }

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include "window/IBDB_Frm.h"
@@ -341,6 +343,20 @@ TEST_F(AliasTree, CheckMarksSelectorsAndScreenshot) {
   form->PageControl1->setCurrentWidget(form->TabSheetCompDb);
   form->VTSrv->setCurrentItem(orders);
   SaveScreenshot(*form, "alias-tree");
+  // The Alias column fits its longest alias, the compare panel's boxes
+  // their longest item.
+  EXPECT_EQ(form->VTSrv->header()->sectionResizeMode(0), QHeaderView::ResizeToContents);
+  for (QComboBox* box : {form->cbDbScM, form->cbDBTypeM})
+    EXPECT_GE(box->width(), box->sizeHint().width()) << box->objectName().toStdString();
+  // A script side: its field over the panel's width, with a browse button.
+  form->cbDbScM->setCurrentIndex(1);
+  EXPECT_TRUE(form->BtnBrowseM->isVisible());
+  EXPECT_FALSE(form->BtnBrowseT->isVisible());
+  EXPECT_GE(form->FilenameEditM->width(), 200);
+  form->FilenameEditM->setText("/srv/schema/shop-v2.sql");
+  SaveScreenshot(*form, "databases-page-script");
+  form->cbDbScM->setCurrentIndex(0);
+  EXPECT_FALSE(form->BtnBrowseM->isVisible());
 
   // With nothing ticked, the service page's alias is the one database.
   orders->setCheckState(0, Qt::Unchecked);

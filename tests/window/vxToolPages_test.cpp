@@ -416,6 +416,9 @@ TEST_F(ToolPages, TableDataListsTablesComparesAndExecutes) {
     EXPECT_EQ(shown.count("UPDATE "), 2) << shown.toStdString();
     EXPECT_EQ(shown.count("DELETE FROM"), 2) << shown.toStdString();
     EXPECT_EQ(page.MemoScript->text().count("INSERT INTO"), 2);
+    EXPECT_EQ(page.MemoScript->text().count("SET standard_conforming_strings = on;"), 1)
+        << page.MemoScript->text().toStdString();
+    EXPECT_TRUE(page.cbConnect->isHidden());  // no CONNECT for a PostgreSQL target
     EXPECT_TRUE(page.MemoLog->toPlainText().contains("TableDataComparer: Need Update Target-DB (dst)"))
         << page.MemoLog->toPlainText().toStdString();
     EXPECT_EQ(page.ProgressBarM->value(), page.ProgressBarM->maximum());

@@ -450,7 +450,7 @@ TEST_F(UpdatePage, ExecuteLeavesOnlyTheDisabledStatementsDifference) {
   EXPECT_EQ(form->LabelUpdTarget->text(), "Runs against: target");
   SaveScreenshot(*form, "update-page-names-its-database");
   // The new column is left out; the new table (and its key) go in.
-  TUpdNode* note = NodeByText("victim (note): alter");
+  TUpdNode* note = NodeByText("victim (note): create");
   ASSERT_NE(note, nullptr);
   page.FocusNode(note);
   Key(Qt::Key_Space);
@@ -472,7 +472,7 @@ TEST_F(UpdatePage, ExecuteLeavesOnlyTheDisabledStatementsDifference) {
   for (TUpdNode* n = page.Script.Tree.First(); n; n = page.Script.Tree.Next(n))
     if (n->statement && n->statement->Typ != TStatType::stConnect && n->statement->Typ != TStatType::stSet)
       captions += TUpdTree::Text(*n) + "\n";
-  EXPECT_EQ(captions, "victim (note): alter\n");
+  EXPECT_EQ(captions, "victim (note): create\n");
   // The victim's rows are where they were, still without the left-out column.
   const testutil::RunResult rows =
       psql("target", "SELECT id || ':' || name FROM victim ORDER BY id;\nSELECT count(*) FROM extra;\n");

@@ -41,8 +41,12 @@ const TStatTypeSet kUpdateTypes{TStatType::stStatement, TStatType::stProcedure, 
 
 std::string TStatement::Caption() const {
   std::string caption;
+  // A column's statement is named by its table; a dropped or added column
+  // says so, not "alter".
   if (ObjType == TDbObject::dboField)
-    caption = OwnName + " (" + ObjName + "): alter";
+    caption = OwnName + " (" + ObjName + ")" +
+              (Operation == TDbOperation::odbDrop || Operation == TDbOperation::odbCreate ? OperationSuffix(Operation)
+                                                                                          : ": alter");
   else
     caption = ObjName + OperationSuffix(Operation);
   if (caption.empty() && !Text.empty()) caption = Text.front();

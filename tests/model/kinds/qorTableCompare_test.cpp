@@ -150,7 +150,10 @@ TEST_F(TableCompare, AddedAndDroppedColumnsRenumberPositions) {
             "ALTER TABLE T ALTER COLUMN ID POSITION 1;\r\n\r\n"
             "ALTER TABLE T ALTER COLUMN NAME POSITION 2;\r\n\r\n"
             "ALTER TABLE T ALTER COLUMN EMAIL POSITION 3;\r\n\r\n");
-  EXPECT_EQ(Captions()[0], "T (EMAIL): alter");
+  EXPECT_EQ(Captions()[0], "T (EMAIL): create");
+  // an added column is named a create, the dropped one a drop, not "alter"
+  const std::vector<std::string> captions = Captions();
+  EXPECT_NE(std::find(captions.begin(), captions.end(), "T (Old): drop"), captions.end());
 }
 
 TEST_F(TableCompare, ReorderedColumnsOnFirebird) {

@@ -95,7 +95,8 @@ TEST(TStatement, Captions) {
   TestExec list;
   struct Case { TDbObject kind; TDbOperation op; const char* obj; const char* own; const char* text; const char* caption; };
   const Case cases[] = {
-      {TDbObject::dboField, TDbOperation::odbDrop, "NAME", "CUSTOMER", "x", "CUSTOMER (NAME): alter"},
+      {TDbObject::dboField, TDbOperation::odbDrop, "NAME", "CUSTOMER", "x", "CUSTOMER (NAME): drop"},
+      {TDbObject::dboField, TDbOperation::odbAlter, "NAME", "CUSTOMER", "x", "CUSTOMER (NAME): alter"},
       {TDbObject::dboProcedure, TDbOperation::odbEmpty, "P", "", "x", "P: empty body"},
       {TDbObject::dboProcedure, TDbOperation::odbRestore, "P", "", "x", "P: restore body"},
       {TDbObject::dboProcedure, TDbOperation::odbEmptyCreate, "P", "", "x", "P: create empty"},
