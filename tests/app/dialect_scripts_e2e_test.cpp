@@ -696,4 +696,27 @@ TEST_F(DialectScripts, ASENamesUnicodeTypesAndClusteredIndexesAreWrittenAsTheSer
     EXPECT_EQ(StatementLines(ReadFile(Path("changes.sql"))), c.Changes);
   }
   ExpectCreatedAndReadBack(7, Path("clustered.sql"), {"CREATE TABLE [MY TAB]("});
+
+  // A NOT NULL column, of a user type or not, is added to a table that
+  // stands with its DEFAULT clause, which the server requires; without one
+  // it is named for the DBA and in the warnings.
+  const std::string type = "exec sp_addtype zip, 'char(5)', 'not null'\ngo\n";
+  std::ofstream(Path("stands.sql")) << type << "create table t (a int not null)\ngo\n";
+  std::ofstream(Path("defaults.sql")) << type
+                                      << "create table t (a int not null, z zip default '00000' not null, "
+                                         "k int default 0 not null)\ngo\n";
+  std::ofstream(Path("bare.sql")) << type << "create table t (a int not null, z zip not null)\ngo\n";
+  RunResult r = Run(7, {"defaults.sql", "stands.sql", "added.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(ReadFile(Path("added.sql")),
+            "ALTER TABLE T ADD Z ZIP DEFAULT '00000' NOT NULL\r\ngo\r\n\r\n"
+            "ALTER TABLE T ADD K INTEGER DEFAULT 0 NOT NULL\r\ngo\r\n\r\n");
+  r = Run(7, {"bare.sql", "stands.sql", "named.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_NE(r.Err.find("Comparer found some differences, that could not be processed automatically."),
+            std::string::npos)
+      << r.Err;
+  EXPECT_EQ(ReadFile(Path("named.sql")),
+            "/* WARNING: column T.Z is NOT NULL without a default: the server adds it to a table that stands only "
+            "with one */\r\n");
 }
