@@ -249,14 +249,28 @@ void TASEDBExtract::ExtractGrants() {
   const auto objectGrants = [&](const std::vector<std::string>& aLines, TDbObject aGrantee) {
     TQORQuery& q = OpenLines(aLines);
     for (; !q.Eof(); q.Next()) {
+      const std::string grantee = NameCase(Str(q, "UNAME")), object = NameCase(Str(q, "ONAME"));
+      const int action = Int(q, "ACTION");
+      // protecttype 0 and 1 grant; 2 revokes what a grant to a group gave.
+      // The model holds no revokes: such a row is passed over, never read as
+      // the grant it takes away.
+      if (Int(q, "PROTECTTYPE") == 2) {
+        MsgManager()->AddMsg("Not compared: a revoke of privilege " + std::to_string(action) + " on " + object +
+                                 " from " + grantee + " passed over",
+                             TMsgType::mt_Wrn);
+        continue;
+      }
+      TGrantPrivilege privilege = TGrantPrivilege::gntSelect;
+      if (!PrivilegeOf(action, privilege)) {
+        // An action the decoding does not know adds no privilege.
+        DoErrorMessage("Unknown privige value on grant decode: " + std::to_string(action));
+        continue;
+      }
       auto gnt = std::make_unique<TGntData>(model);
-      gnt->User = NameCase(Str(q, "UNAME"));
-      gnt->GntObjName = NameCase(Str(q, "ONAME"));
+      gnt->User = grantee;
+      gnt->GntObjName = object;
       gnt->GntObjType = ASEGrantObjectType(Str(q, "OTYPE"), gnt->GntObjType);
       gnt->GntUserType = aGrantee;
-      const int action = Int(q, "ACTION");
-      TGrantPrivilege privilege = TGrantPrivilege::gntSelect;
-      if (!PrivilegeOf(action, privilege)) DoErrorMessage("Unknown privige value on grant decode: " + std::to_string(action));
       gnt->Privilege.Insert(privilege);
       file(std::move(gnt));
     }

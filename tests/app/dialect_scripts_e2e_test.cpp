@@ -158,7 +158,7 @@ TEST_F(DialectScripts, ASEDdlgenScriptReadsCreatesAndReadsBack) {
   ExpectCreatedAndReadBack(7, kData + "ase/ddlgen.sql",
                            {"CREATE TABLE CUSTOMER(CUST_ID NUMERIC(10) IDENTITY NOT NULL,",
                             "VISITS UNSIGNED INTEGER DEFAULT 0 NOT NULL,", "RATING REAL NULL)",
-                            "LABEL NCHAR(20) NULL,", "ORDER_ID UNSIGNED BIGINT NOT NULL,",
+                            "LABEL UNICHAR(20) NULL,", "ORDER_ID UNSIGNED BIGINT NOT NULL,",
                             "ALTER TABLE ORDERS ADD TOTAL AS qty * price",
                             "ALTER TABLE CUSTOMER ADD CHECK(visits < 100000)",
                             "ALTER TABLE CUSTOMER ADD CONSTRAINT CUSTOMER_CREDIT_CK CHECK(credit >= 0 and credit < 1000000)",
@@ -664,4 +664,59 @@ TEST_F(DialectScripts, AMigrationScriptIsTheStateItEndsIn) {
     EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
     EXPECT_EQ(StatementLines(ReadFile(Path("changes.sql"))), c.Changes);
   }
+}
+
+// Sybase ASE writes what its server reads: a name with a blank in brackets
+// (in double quotes, without SET QUOTED_IDENTIFIER ON, the server reads a
+// string), its own UTF-16 types unichar, univarchar and unitext (it has no
+// NTEXT), and a clustered index as clustered, a change between clustered
+// and nonclustered making the index anew. The script made from it reads
+// back as the same model.
+TEST_F(DialectScripts, ASENamesUnicodeTypesAndClusteredIndexesAreWrittenAsTheServerReadsThem) {
+  const std::string table =
+      "create table [MY TAB] (a int not null, u unichar(5) null, v univarchar(10) null, w unitext null, "
+      "n nchar(5) null)\ngo\n";
+  std::ofstream(Path("clustered.sql")) << table << "create clustered index ix on [MY TAB] (a)\ngo\n";
+  std::ofstream(Path("nonclustered.sql")) << table << "create nonclustered index ix on [MY TAB] (a)\ngo\n";
+  const struct {
+    const char* Name;
+    std::string Master, Target, Changes;
+  } cases[] = {
+      {"made whole", "clustered.sql", "empty.sql",
+       "CREATE TABLE [MY TAB](A INTEGER NOT NULL,\nU UNICHAR(5) NULL,\nV UNIVARCHAR(10) NULL,\nW UNITEXT NULL,\n"
+       "N NCHAR(5) NULL)\ngo\nCREATE CLUSTERED INDEX IX ON [MY TAB](A)\ngo\n"},
+      {"nonclustered to clustered", "clustered.sql", "nonclustered.sql",
+       "DROP INDEX [MY TAB].IX\ngo\nCREATE CLUSTERED INDEX IX ON [MY TAB](A)\ngo\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const RunResult r = Run(7, {c.Master, c.Target, "changes.sql"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
+    EXPECT_EQ(StatementLines(ReadFile(Path("changes.sql"))), c.Changes);
+  }
+  ExpectCreatedAndReadBack(7, Path("clustered.sql"), {"CREATE TABLE [MY TAB]("});
+
+  // A NOT NULL column, of a user type or not, is added to a table that
+  // stands with its DEFAULT clause, which the server requires; without one
+  // it is named for the DBA and in the warnings.
+  const std::string type = "exec sp_addtype zip, 'char(5)', 'not null'\ngo\n";
+  std::ofstream(Path("stands.sql")) << type << "create table t (a int not null)\ngo\n";
+  std::ofstream(Path("defaults.sql")) << type
+                                      << "create table t (a int not null, z zip default '00000' not null, "
+                                         "k int default 0 not null)\ngo\n";
+  std::ofstream(Path("bare.sql")) << type << "create table t (a int not null, z zip not null)\ngo\n";
+  RunResult r = Run(7, {"defaults.sql", "stands.sql", "added.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(ReadFile(Path("added.sql")),
+            "ALTER TABLE T ADD Z ZIP DEFAULT '00000' NOT NULL\r\ngo\r\n\r\n"
+            "ALTER TABLE T ADD K INTEGER DEFAULT 0 NOT NULL\r\ngo\r\n\r\n");
+  r = Run(7, {"bare.sql", "stands.sql", "named.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_NE(r.Err.find("Comparer found some differences, that could not be processed automatically."),
+            std::string::npos)
+      << r.Err;
+  EXPECT_EQ(ReadFile(Path("named.sql")),
+            "/* WARNING: column T.Z is NOT NULL without a default: the server adds it to a table that stands only "
+            "with one */\r\n");
 }

@@ -271,7 +271,8 @@ TEST_F(Safety, ACutScriptOfEveryDialectIsRefused) {
     std::pair<std::string, std::string> WholeAndCut;
   } cases[] = {
       {3, cutBefore("oracle/hr_style.sql", "CREATE TABLE employees", 40)},
-      {4, cutBefore("mssql/migration.sql", ",\r\n    @level2type")},
+      // Inside a literal: a last batch without GO is read, as sqlcmd runs it.
+      {4, cutBefore("mssql/migration.sql", ",\r\n    @level2type", -3)},
       {5, cutBefore("pg/pg_dump_schema.sql", "CREATE TABLE public.customers")},
       {2, cutBefore("mysql/shop-v2.sql", "CREATE TABLE `orders`", 0, mysqlDump)},
       {1, cutBefore("asa/reload.sql", "CREATE TABLE \"DBA\".\"customer\"", 30)},

@@ -636,6 +636,10 @@ TEST_F(ASERecorded, RolesLoginsUsersAndPrivilegesMerged) {
   shop.Roles.push_back({V("clerk_role"), V(33), V(5), Null()});
   shop.Users.push_back({Null(), V("guest"), V("public")});
   shop.UserGrants.push_back(UserGrant(2002, 3, "anna", 300, "orders", "U "));
+  // A revoke (protecttype 2) of delete on customers from anna, as sysprotects
+  // holds it beside the grants a group gave.
+  shop.UserGrants.push_back(
+      {V(2001), V(3), V(1003), V("anna"), V(196), V(2), V(1), V("dbo"), V("customers"), V("U ")});
   Serve(shop);
   ASSERT_TRUE(ex.ExtractDatabase());
   std::map<std::string, const TRolData*> principals;
@@ -652,11 +656,19 @@ TEST_F(ASERecorded, RolesLoginsUsersAndPrivilegesMerged) {
     const auto* g = static_cast<const TGntData*>(e.Obj.get());
     grants[g->User + " " + g->GntObjName] = g;
   }
-  ASSERT_EQ(grants.size(), 5u);
+  // An action the decoding does not know adds no privilege: no grant on ORDERS.
+  ASSERT_EQ(grants.size(), 4u);
+  EXPECT_EQ(grants.count("ANNA ORDERS"), 0u);
   const TGntData* customers = grants["ANNA CUSTOMERS"];
-  // Select and insert rows of one user and object are one grant.
+  // Select and insert rows of one user and object are one grant; the revoke
+  // is no grant of delete.
   EXPECT_TRUE(customers->Privilege.Contains(TGrantPrivilege::gntSelect));
   EXPECT_TRUE(customers->Privilege.Contains(TGrantPrivilege::gntInsert));
+  EXPECT_FALSE(customers->Privilege.Contains(TGrantPrivilege::gntDelete));
+  std::vector<std::string> warnings;
+  for (const auto& msg : ex.MsgManager()->Messages())
+    if (msg->MsgType == TMsgType::mt_Wrn) warnings.push_back(msg->Msg);
+  EXPECT_EQ(warnings, std::vector<std::string>{"Not compared: a revoke of privilege 196 on CUSTOMERS from ANNA passed over"});
   EXPECT_EQ(customers->GntObjType, TDbObject::dboTable);
   EXPECT_EQ(customers->GntUserType, TDbObject::dboUser);
   EXPECT_EQ(grants["ANNA V_BIG_ORDERS"]->GntObjType, TDbObject::dboView);
@@ -665,8 +677,6 @@ TEST_F(ASERecorded, RolesLoginsUsersAndPrivilegesMerged) {
   EXPECT_TRUE(execute->Privilege.Contains(TGrantPrivilege::gntExecute));
   EXPECT_EQ(execute->GntUserType, TDbObject::dboRole);
   EXPECT_EQ(execute->GntObjType, TDbObject::dboProcedure);
-  // An action the decoding does not know is taken as select.
-  EXPECT_TRUE(grants["ANNA ORDERS"]->Privilege.Contains(TGrantPrivilege::gntSelect));
   EXPECT_EQ(shown, std::vector<std::string>{"Unknown privige value on grant decode: 300"});
   EXPECT_EQ(Errors(ex.MsgManager()), std::vector<std::string>{"Unknown privige value on grant decode: 300"});
 }

@@ -54,10 +54,11 @@ std::span<const TResWordSymb> ASEResWordTable() { return kASEResWords; }
 // Beside what qorResWords.h says of the name quoted: a reserved word goes in
 // square brackets, a name under either quoted_identifier setting.
 std::string ASEQuoteIdent(std::string_view aIdent) {
-  if (!BareNameSafe(aIdent)) return DelimitIdent(aIdent, '"', '"');
-  // A reserved word goes in brackets, which the server reads as a name
-  // whatever quoted_identifier says; PUBLIC names the group every user is
-  // in, as GRANT writes it.
+  // A name with a blank or another character, and a reserved word, go in
+  // brackets, which the server reads as a name whatever quoted_identifier
+  // says (in double quotes, without SET QUOTED_IDENTIFIER ON, it reads a
+  // string); PUBLIC names the group every user is in, as GRANT writes it.
+  if (!BareNameSafe(aIdent)) return DelimitIdent(aIdent, '[', ']');
   if (!aIdent.empty() && aIdent.front() != '<' && ASETableIndex().Contains(aIdent) && !SameText(aIdent, "PUBLIC"))
     return DelimitIdent(aIdent, '[', ']');
   return std::string(aIdent);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/kinds/qorComp_Render.h"
+#include "model/objects/qorCompObj.h"
 
 namespace qor {
 
@@ -71,6 +72,17 @@ std::string MSSQLIdxDropDef(const TIdxData& aIdx) {
   return "DROP INDEX " + schema + q(aIdx.TblName) + "." + q(aIdx.ObjName());
 }
 
+// The shared form with CLUSTERED, which a change between clustered and
+// nonclustered makes anew.
+void ASEAppendIdxDef(const TIdxData& aIdx, std::string& s) {
+  aIdx.AppendHead(s, aIdx.Clustered ? "CLUSTERED " : "");
+  aIdx.AppendQuotedIdent(s, aIdx.ObjName());
+  s += " ON ";
+  aIdx.AppendQuotedIdent(s, TableNameInTarget(aIdx.Objs(), aIdx.TblName.str()));
+  aIdx.AppendColumns(s);
+  aIdx.AppendSpaceTail(s);
+}
+
 std::string ASEIdxDropDef(const TIdxData& aIdx) {
   return "DROP INDEX " + aIdx.QuoteIdent(aIdx.TblName.str()) + "." + aIdx.QuoteIdent(aIdx.ObjName());
 }
@@ -85,6 +97,7 @@ constinit const TIdxRender kMSSQLIdxRender{
 
 constinit const TIdxRender kASEIdxRender{
     .Type = TDatabaseType::dbSybaseASE,
+    .AppendDef = &ASEAppendIdxDef,
     .DropDef = &ASEIdxDropDef,
 };
 

@@ -353,6 +353,7 @@ void TFldData::AssignDataType(const TFldData& fData) {
   SetBlobSubTypeIdent(fData.BlobSubTypeIdent());
   BlobSegSize = fData.BlobSegSize;
   TypeOf = fData.TypeOf;
+  Unicode = fData.Unicode;
   if (fData.fRare.Made() || fRare.Made()) {
     const TRarePart& from = fData.Rare();
     TRarePart& rare = EditRare();

@@ -442,6 +442,9 @@ class TFldData : public TDbObj {
   bool WithLocalTimeZone : 1 = false;
   bool ForBitData : 1 = false;
   bool JavaLang : 1 = false;
+  // Sybase ASE: unichar, univarchar or unitext (UTF-16), the server's own
+  // types beside nchar and nvarchar (the national character set).
+  bool Unicode : 1 = false;
   // Oracle: the length counts characters (VARCHAR2(10 CHAR)), not bytes,
   // which is the default of NLS_LENGTH_SEMANTICS.
   bool LengthInChars : 1 = false;

@@ -101,6 +101,11 @@ std::string TFldData::ASEDataType() const {
   if (FieldType == T::iftTable) return Rare().tblData ? Rare().tblData->TableDef() : std::string("TABLE");
   // unsigned int, unsigned smallint, unsigned bigint.
   std::string s = (Unsigned ? "UNSIGNED " : "") + FieldTypeName(FieldType);
+  // The UTF-16 types are the server's own; it has no NTEXT, whose place
+  // unitext takes.
+  if (FieldType == T::iftNText) s = "UNITEXT";
+  if (Unicode && FieldType == T::iftNChar) s = "UNICHAR";
+  if (Unicode && FieldType == T::iftNVarChar) s = "UNIVARCHAR";
   if (TransactLengthType(FieldType)) s += TransactLength(CharLength);
   if ((FieldType == T::iftFloat || FieldType == T::iftNumeric || FieldType == T::iftDecimal) && Precision != 0)
     s += PrecisionScale(Precision, Scale);

@@ -396,6 +396,20 @@ void MarkNotNullWithoutDefault(TSorvane& s, const TTblData& aTable, const TFldDa
                                            " is added NOT NULL without a default: may fail where the table holds rows");
 }
 
+// Sybase ASE adds a NOT NULL column to a table that stands only with a
+// DEFAULT clause of its own (one bound to its user type is none): without
+// one the column is named for the DBA, never written as a statement the
+// server refuses, which would stop the rest of the script.
+bool ASERefusesNotNullColumn(TSorvane& s, const TFldData& f, bool aWarn) {
+  if (s.TObjs()->DatabaseType() != TDatabaseType::dbSybaseASE) return false;
+  if (f.Nullable || f.Computed() || f.Identity || !f.DefValue().empty()) return false;
+  if (!aWarn) return true;
+  const std::string text = "column " + s.QuoteIdent(f.OwnName) + "." + s.QuoteIdent(f.ObjName()) +
+                           " is NOT NULL without a default: the server adds it to a table that stands only with one";
+  s.WrnScript().Add(text, s.SQLExec()->AddComment(f.GenComment("WARNING: " + text)));
+  return true;
+}
+
 // PostgreSQL: whether aColumn comes to aTable from a parent it inherits
 // from, in aObjs, the table's own model (parents of parents too).
 bool PGInheritedColumn(const TObjs& aObjs, const TTblData& aTable, const std::string& aColumn) {
@@ -600,6 +614,8 @@ void CreateTableFields(TSorvane& s) {
         }
         std::string error;
         if (Counterpart(t)) WarnNotNullWithoutDefault(s, f);
+        // Named once, in the first sweep, which takes every table that stands.
+        if (Counterpart(t) && ASERefusesNotNullColumn(s, f, firstSweep)) continue;
         if (pgTarget && Counterpart(t)) PGFreeSerialName(s, t, f);
         try {
           const int first = s.SQLExec()->StatementsCount();

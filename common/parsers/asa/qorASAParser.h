@@ -66,6 +66,9 @@ class TASAParser : public TCustomSQLParser {
   void InitResWords() override;
   // GO lines and names that keep their case; the rest as every SQL dialect.
   void ScanSymbol() override;
+  // A quote the text never closes is an error: a last batch without GO is
+  // read, and one cut inside a literal must not be.
+  std::string ReadString() override;
   // Double-quoted text is a name.
   void AfterScan() override;
   // "%" and "//" line comments besides the SQL ones.

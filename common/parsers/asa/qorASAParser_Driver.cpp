@@ -37,6 +37,8 @@ std::string TASAParser::GenComment(const std::string& aComment) { return LineCom
 
 // ---- scanner ------------------------------------------------------------------------
 
+std::string TASAParser::ReadString() { return ReadClosedString(); }
+
 void TASAParser::ScanSymbol() {
   // GO ends a statement only at the start of a CR LF line and only when a
   // blank, a line end or the end of the text follows it ("GOTO" and "GO;"

@@ -85,19 +85,7 @@ void TASEParser::ScanSymbol() {
   AfterScan();
 }
 
-std::string TASEParser::ReadString() {
-  const char32_t quote = ch;
-  const std::int32_t from = ix - 1, line = Line, pos = ChPos - 1;
-  std::string value = TCustomSQLParser::ReadString();
-  if (AtEnd() && (BufLength() == from || Buffer()[static_cast<std::size_t>(BufLength() - 1)] != quote)) {
-    std::string q;
-    AppendUtf8(q, quote);
-    ErrMsg("Unterminated string: the quote " + q + " at line " + IntToStr(line) + ", position " + IntToStr(pos) +
-           " is never closed");
-    StatementOpen = false;
-  }
-  return value;
-}
+std::string TASEParser::ReadString() { return ReadClosedString(); }
 
 // ---- names --------------------------------------------------------------------------------
 

@@ -106,6 +106,8 @@ void TASEParser::ReadDataType(TFldData* aColumn, bool aAdd, bool aAllowAs) {
       NextSym();
     }
     fld->FieldType = FieldTypeOfWord();
+    fld->Unicode = Sy == syIdent && (SameText(Ident, "UNICHAR") || SameText(Ident, "UNIVARCHAR") ||
+                                     SameText(Ident, "UNITEXT"));
     if (fld->Unsigned && fld->FieldType != T::iftInteger && fld->FieldType != T::iftSmallInt &&
         fld->FieldType != T::iftBigInt)
       ErrMsg("Must be: INT / SMALLINT / BIGINT");

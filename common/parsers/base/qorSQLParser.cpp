@@ -199,6 +199,20 @@ std::string TCustomSQLParser::ExtractToTerm(const std::vector<std::string>& aWor
   return result;
 }
 
+std::string TCustomSQLParser::ReadClosedString() {
+  const char32_t quote = ch;
+  const std::int32_t from = ix - 1, line = Line, pos = ChPos - 1;
+  std::string value = TCustomParser::ReadString();
+  if (AtEnd() && (BufLength() == from || Buffer()[static_cast<std::size_t>(BufLength() - 1)] != quote)) {
+    std::string q;
+    AppendUtf8(q, quote);
+    ErrMsg("Unterminated string: the quote " + q + " at line " + IntToStr(line) + ", position " + IntToStr(pos) +
+           " is never closed");
+    StatementOpen = false;
+  }
+  return value;
+}
+
 std::string TCustomSQLParser::ReadSignedNumber() {
   std::uint8_t sign = syEOF;
   if (Sy == syMinus || Sy == syPlus) {

@@ -312,6 +312,11 @@ class TCustomSQLParser : public TCustomParser {
   // words (upper case) begins, which becomes the current character; without
   // such a word, the rest of the text.
   std::string ExtractToTerm(const std::vector<std::string>& aWords);
+  // The string literal at the current character, as ReadString reads it; a
+  // quote the text never closes is an error at the quote (for the dialects
+  // whose last statement needs no terminator, so that a script cut inside
+  // a literal is refused).
+  std::string ReadClosedString();
   // An integer with an optional sign; empty (and an error) without one.
   std::string ReadSignedNumber();
   // aSchema "." aName; an empty schema is the dialect's default when asked

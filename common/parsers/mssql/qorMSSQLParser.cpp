@@ -56,6 +56,8 @@ std::string TMSSQLParser::ReadToGo() {
   return text;
 }
 
+std::string TMSSQLParser::ReadString() { return ReadClosedString(); }
+
 void TMSSQLParser::ScanSymbol() {
   if (ScanSharedSymbol()) return;
   switch (ch) {

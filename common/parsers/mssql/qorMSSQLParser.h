@@ -113,6 +113,9 @@ class TMSSQLParser : public TTSQLParser<TMSSQLParser> {
 
   // ---- scanner ---------------------------------------------------------------
   void ScanSymbol() override;
+  // A quote the text never closes is an error: a last batch without GO is
+  // read, and one cut inside a literal must not be.
+  std::string ReadString() override;
   bool SkipComment() override;
   // The current character is the G of a line that holds the word GO.
   bool IsGoLine();

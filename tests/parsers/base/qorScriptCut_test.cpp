@@ -189,6 +189,8 @@ TEST(ScriptCut, AStatementLeftOpenAtTheEndIsAnError) {
       {dbMSSQL, "CREATE PROCEDURE p AS BEGIN SELECT 1", "Must be: END"},
       {dbMSSQL, "CREATE TABLE a (id int)\nGO\nCREATE TABLE b (id int)", ""},
       {dbMSSQL, "CREATE TABLE a (id int)\nGO\nCREATE TABLE b (id int", "Missing"},
+      {dbMSSQL, "CREATE TABLE a (id int)\nGO\nEXEC sp_addextendedproperty N'MS_Description', N'cut",
+       "Unterminated string: the quote ' at line 3"},
       {dbMSSQL, "CREATE TABLE a (id int)\nGO\nCREATE TABLE b (id int)\nGO\n-- the end\n", ""},
       // Oracle: the last statement without ";" or "/".
       {dbOracle, "CREATE TABLE t (id NUMBER(10), name VARCHAR2(10))", ""},
@@ -218,6 +220,8 @@ TEST(ScriptCut, AStatementLeftOpenAtTheEndIsAnError) {
       {dbSybaseASA, "CREATE TABLE DBA.a (id integer);\nCREATE TABLE DBA.b (id integer);", ""},
       {dbSybaseASA, "CREATE TABLE DBA.a (id integer)\ngo\nCREATE TABLE DBA.b (id integer)", ""},
       {dbSybaseASA, "CREATE TABLE DBA.a (id integer)\ngo\nCREATE TABLE DBA.b (id", "Missing"},
+      {dbSybaseASA, "CREATE TABLE DBA.a (id integer)\ngo\nCOMMENT ON TABLE DBA.a IS 'cut",
+       "Unterminated string: the quote ' at line 3"},
       {dbSybaseASA, "CREATE TABLE DBA.a (id integer);\nCREATE TABLE DBA.b (id integer)", ""},
   };
   for (const auto& c : cases) {
