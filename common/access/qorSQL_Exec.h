@@ -142,14 +142,18 @@ class TSQLExec : public TCustomSQLExec, public TServerOptionsSet<TIBSQLExecOptio
 
  private:
   // Ends the run's one transaction: committed when every statement ran,
-  // else rolled back.
-  void EndWholeRun(bool aSucceeded);
+  // else rolled back. aRan: the statements that ran, of which those before
+  // a COMMIT of the script's own (PostgreSQL's new enum labels) stay.
+  void EndWholeRun(bool aSucceeded, const std::vector<const TStatement*>& aRan);
   // Logs the statements that ran before the one that failed and stopped the
   // run, which a target without transactional DDL keeps.
   void LogRunBeforeFailure(const std::vector<const TStatement*>& aRan);
 
   TQORCustomConnection* fQORConnection = nullptr;
   bool fWholeRun = false;
+  // In a run as one transaction: how many of the statements that ran came
+  // before the script's last COMMIT of its own, and so stay committed.
+  std::size_t fCommittedInRun = 0;
   // The last run found the server gone; why the connection before the run
   // could not be opened.
   bool fConnectionLost = false;

@@ -208,6 +208,7 @@ bool TSQLExec::ExecuteScript() {
     result = false;
   }
   fWholeRun = false;
+  fCommittedInRun = 0;
   if (!fConnectionLost && RunsAsOneTransaction()) {
     try {
       if (OpenConnection()) {
@@ -250,6 +251,18 @@ bool TSQLExec::ExecuteScript() {
       }
       result = ok && result;
       if (ok && st->Typ != TStatType::stComment) ran.push_back(st);
+      // A COMMIT of the script's own ends the run's transaction there, as
+      // psql -1 runs it (the new enum labels of a PostgreSQL update are
+      // committed before the rest uses them); a saved script read back
+      // holds it as the dialect's commit, which the server has not run.
+      const bool readCommit = st->Typ == TStatType::st_Commit;
+      if (ok && fWholeRun && (readCommit || st->Operation == TDbOperation::odbCommit)) {
+        if (readCommit && fQORConnection->InTransaction()) {
+          CommitRun();
+          fQORConnection->StartTransaction();
+        }
+        fCommittedInRun = ran.size();
+      }
       if (!ok && ReachesServer(st->Typ) && !fQORConnection->Connected()) fConnectionLost = true;
     }
     DoProgressUpdate(i, StatementsCount() - 1);
@@ -260,7 +273,7 @@ bool TSQLExec::ExecuteScript() {
   if (fConnectionLost) DoLogNextLine("< No connection to the database: script execution stopped >");
   try {
     if (fWholeRun)
-      EndWholeRun(result && !stopped && !fConnectionLost && fErrors == 0);
+      EndWholeRun(result && !stopped && !fConnectionLost && fErrors == 0, ran);
     else if (fQORConnection->InTransaction())
       CommitRun();
     if (!wasConnected) fQORConnection->SetConnected(false);
@@ -333,14 +346,20 @@ void TSQLExec::ExecuteStatement(TStatement* st) {
 
 // ---- transactions -----------------------------------------------------------------------------
 
-void TSQLExec::EndWholeRun(bool aSucceeded) {
+void TSQLExec::EndWholeRun(bool aSucceeded, const std::vector<const TStatement*>& aRan) {
   if (aSucceeded) {
     if (fQORConnection->InTransaction()) CommitRun();
     return;
   }
   // A failed statement may have rolled the transaction back already.
   if (fQORConnection->InTransaction()) RollbackRun();
-  DoLogNextLine("< Update rolled back: the target database is as it was >");
+  if (fCommittedInRun == 0) {
+    DoLogNextLine("< Update rolled back: the target database is as it was >");
+    return;
+  }
+  // What the script committed of its own before the failure is not undone.
+  DoLogNextLine("< Update rolled back to its last COMMIT: what ran before it is kept by the target >");
+  LogRunBeforeFailure({aRan.begin(), aRan.begin() + static_cast<std::ptrdiff_t>(fCommittedInRun)});
 }
 
 void TSQLExec::LogRunBeforeFailure(const std::vector<const TStatement*>& aRan) {

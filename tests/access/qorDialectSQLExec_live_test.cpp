@@ -285,3 +285,32 @@ TEST_F(PGExecLive, AFailedDDLUndoesOnlyItself) {
 }
 
 }  // namespace
+
+namespace {
+
+// An update saved with its own COMMIT (new enum labels committed before the
+// rest uses them), read back and run as one transaction: the COMMIT ends
+// that transaction as psql -1 ends it, and when a later statement fails the
+// log says that what ran before the COMMIT stays.
+TEST_F(PGExecLive, ASavedUpdatesOwnCommitEndsItsTransactionAndItsLabelsStay) {
+  WriteFile("type.sql", "CREATE TYPE status AS ENUM ('new', 'paid');\n");
+  ASSERT_EQ(Psql("shop", "type.sql").ExitCode, 0);
+  exec.LoadScript(SplitLines("ALTER TYPE public.status ADD VALUE 'refunded' AFTER 'paid';\n"
+                             "COMMIT;\nBEGIN;\n"
+                             "CREATE VIEW refunded AS SELECT 'refunded'::public.status AS s;\n"
+                             "CREATE TABLE later (id integer);\n"
+                             "ALTER TABLE no_such_table ADD x integer;\n"));
+  exec.SetBreakOnError(true);
+  Recorder rec(exec, conn);
+  exec.SetQORConnection(&conn);
+  EXPECT_FALSE(exec.ExecuteScript());
+  EXPECT_EQ(exec.Errors(), 1) << JoinLines(rec.errors);
+  EXPECT_EQ(rec.Count("< Update rolled back to its last COMMIT: what ran before it is kept by the target >"), 1)
+      << JoinLines(rec.log);
+  EXPECT_EQ(rec.Count("< Update rolled back: the target database is as it was >"), 0) << JoinLines(rec.log);
+  conn.SetConnected(true);
+  EXPECT_EQ(Values(conn, "SELECT string_agg(e::text, ',') FROM unnest(enum_range(NULL::status)) e"), "new,paid,refunded");
+  EXPECT_EQ(Values(conn, "SELECT count(*) FROM pg_class WHERE relname IN ('refunded', 'later')"), "0");
+}
+
+}  // namespace
