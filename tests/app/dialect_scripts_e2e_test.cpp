@@ -450,7 +450,7 @@ std::string StatementLines(const std::string& aScript) {
 // What the servers' own tools write is read: Firebird's isql -x writes a
 // sequence's step without BY, DB2 column constraints come in any order and
 // db2look sets the session's string units, ASE views end WITH CHECK OPTION,
-// and sqlcmd and dbisql run a last batch without GO. Each script compared
+// and sqlcmd runs a last batch without GO. Each script compared
 // with itself changes nothing, and against an empty script it is created.
 TEST_F(DialectScripts, ScriptsAsTheServersToolsWriteThemAreRead) {
   const struct {
@@ -471,8 +471,6 @@ TEST_F(DialectScripts, ScriptsAsTheServersToolsWriteThemAreRead) {
        "SELECT a FROM t2 WHERE a > 1 WITH CHECK OPTION\ngo\n"},
       {4, "MS SQL Server", "create table t2 (a int)\ngo\ncreate table t3 (b int)\n",
        "CREATE TABLE DBO.T2(A INTEGER NULL)\nGO\nCREATE TABLE DBO.T3(B INTEGER NULL)\nGO\n"},
-      {1, "Sybase ASA", "create table t2 (a int)\ngo\ncreate table t3 (b int)\n",
-       "CREATE TABLE DBA.t2(a INTEGER NULL)\ngo\nCREATE TABLE DBA.t3(b INTEGER NULL)\ngo\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Dialect);
@@ -484,13 +482,16 @@ TEST_F(DialectScripts, ScriptsAsTheServersToolsWriteThemAreRead) {
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_EQ(StatementLines(ReadFile(Path("created.sql"))), c.Created);
   }
-  // Sybase ASE's isql runs no batch without its go: such a script is refused.
+  // Sybase ASE's isql runs no batch without its go, and Sybase ASA takes a
+  // routine's body whole up to its go: such a script is refused.
   std::ofstream(Path("nogo.sql"), std::ios::trunc) << "create table t2 (a int)\ngo\ncreate table t3 (b int)\n";
-  const RunResult r = Run(7, {"nogo.sql", "empty.sql", "out.sql"});
-  EXPECT_NE(r.ExitCode, 0) << r.Err;
-  EXPECT_NE(r.Err.find("Error: Unexpected end of script: the last statement is not ended by the terminator \"GO\""),
-            std::string::npos)
-      << r.Err;
+  for (int type : {7, 1}) {
+    const RunResult r = Run(type, {"nogo.sql", "empty.sql", "out.sql"});
+    EXPECT_NE(r.ExitCode, 0) << r.Err;
+    EXPECT_NE(r.Err.find("Error: Unexpected end of script: the last statement is not ended by the terminator \"GO\""),
+              std::string::npos)
+        << r.Err;
+  }
 }
 
 // A script that makes its tables and then changes them (a migration-style

@@ -1,5 +1,7 @@
 // A script of any dialect cut short at any byte is never read as a smaller
-// whole: the extraction fails, or the cut fell between two statements and
+// whole (where the server's client runs a last batch without its
+// terminator, one cut inside a literal): the extraction fails, or the cut
+// fell between two statements and
 // the model is that of the statements before it, each object exactly as the
 // whole script has it; a dump that carries its own end mark is refused
 // wherever it was cut before it. Read through each dialect's script
@@ -121,6 +123,10 @@ struct TDialectCase {
   bool Marked = false;
   // The text whose line opens such a dump.
   const char* Opening = " dump";
+  // The server's own client runs a last batch without its terminator (MS
+  // SQL Server's sqlcmd): a cut after a whole statement is read as the client would run it, while one inside a
+  // literal is still refused.
+  bool LastBatchRuns = false;
 };
 
 std::string CrLf(const std::string& aText) {
@@ -152,7 +158,8 @@ const TDialectCase kDialects[] = {
     {"Firebird", "cut/schema.sql", [] { return std::make_unique<TIBScriptExtract>(); }, nullptr},
     {"Oracle", "oracle/hr_style.sql", [] { return std::make_unique<TOracleScriptExtract>(); }, nullptr},
     {"OracleTarget", "oracle/hr_target.sql", [] { return std::make_unique<TOracleScriptExtract>(); }, nullptr},
-    {"MSSQL", "mssql/migration.sql", [] { return std::make_unique<TMSSQLScriptExtract>(); }, nullptr},
+    {"MSSQL", "mssql/migration.sql", [] { return std::make_unique<TMSSQLScriptExtract>(); }, nullptr, false, " dump",
+     true},
     {"PgDump", "pg/pg_dump_schema.sql", [] { return std::make_unique<TPGScriptExtract>(); }, nullptr, true},
     {"PgStatements", "pg/pg_dump_schema.sql", [] { return std::make_unique<TPGScriptExtract>(); },
      WithoutDumpMarks},
@@ -214,9 +221,17 @@ TEST_P(ScriptCut, EveryCutIsRefusedOrFallsBetweenStatements) {
   const std::size_t end = whole.find_last_not_of("\r\n") + 1;
   int refused = 0, misread = 0;
   std::string shown;
+  // Whether a cut falls inside a quoted literal (the scripts' comments hold
+  // no quote).
+  std::vector<bool> inLiteral(whole.size() + 1, false);
+  for (std::size_t k = 0, open = 0; k < whole.size(); ++k) {
+    inLiteral[k] = open != 0;
+    if (whole[k] == '\'') open ^= 1;
+  }
   for (std::size_t cut = 0; cut < whole.size(); ++cut) {
     const bool marked = c.Marked && cut >= opened && cut < end;
     if ((!inside[cut] && !marked) || (c.Marked && cut < opened)) continue;
+    if (c.LastBatchRuns && !inLiteral[cut]) continue;
     // What a dump's end mark decides does not change within a line: its
     // cuts are taken at each line's ends and every few bytes between.
     if (!taken(cut, marked ? 7 : step)) continue;

@@ -343,9 +343,10 @@ void TASAParser::ParseText() {
     AddStatement(stType, stObjName, stDbObj, stDbOper, stOwnName, fStatement);
     Accept(syTerminator);
   }
-  // The server's own client runs a last batch without its GO, and most
-  // hand-written scripts end so; a cut inside a statement is the
-  // statement reader's error.
+  // dbisql runs a last batch without its go, but a routine's body is taken
+  // whole up to its terminator: one cut inside could not be told from a
+  // whole one, so the script must end its last batch as the ones before.
+  if (!TerminateFlag) CheckScriptEnd(true);
 }
 
 // ---- CREATE, ALTER, DROP ---------------------------------------------------------------

@@ -164,9 +164,9 @@ TEST(ScriptCut, MixedUtf8AndOtherBytesIsAnErrorAtTheFirstBadByte) {
 }
 
 // The dialects whose last statement may go without its terminator read a
-// complete one, but one cut inside is an error; in Oracle and DB2 a script
-// that ends its statements with the terminator ends its last one so too,
-// while sqlcmd and dbisql run a last batch without GO.
+// complete one, but one cut inside is an error; in Oracle, DB2 and Sybase
+// ASA a script that ends its statements with the terminator ends its last
+// one so too, while sqlcmd runs a last batch without GO.
 TEST(ScriptCut, AStatementLeftOpenAtTheEndIsAnError) {
   using enum TDatabaseType;
   const struct {
@@ -218,11 +218,12 @@ TEST(ScriptCut, AStatementLeftOpenAtTheEndIsAnError) {
       {dbSybaseASA, "CREATE TABLE DBA.t (id integer, name varchar(10))", ""},
       {dbSybaseASA, "CREATE TABLE DBA.t (id integer, name varchar(10)", "Missing"},
       {dbSybaseASA, "CREATE TABLE DBA.a (id integer);\nCREATE TABLE DBA.b (id integer);", ""},
-      {dbSybaseASA, "CREATE TABLE DBA.a (id integer)\ngo\nCREATE TABLE DBA.b (id integer)", ""},
+      {dbSybaseASA, "CREATE TABLE DBA.a (id integer)\ngo\nCREATE TABLE DBA.b (id integer)",
+       "as the statements before it are"},
       {dbSybaseASA, "CREATE TABLE DBA.a (id integer)\ngo\nCREATE TABLE DBA.b (id", "Missing"},
       {dbSybaseASA, "CREATE TABLE DBA.a (id integer)\ngo\nCOMMENT ON TABLE DBA.a IS 'cut",
        "Unterminated string: the quote ' at line 3"},
-      {dbSybaseASA, "CREATE TABLE DBA.a (id integer);\nCREATE TABLE DBA.b (id integer)", ""},
+      {dbSybaseASA, "CREATE TABLE DBA.a (id integer);\nCREATE TABLE DBA.b (id integer)", "as the statements before it are"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Text);
