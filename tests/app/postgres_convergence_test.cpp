@@ -153,12 +153,15 @@ const testutil::TScenario kConvergenceCases[] = {
      "CREATE TRIGGER tt_off BEFORE UPDATE ON public.tt FOR EACH ROW EXECUTE FUNCTION public.touch();\n"
      "CREATE TRIGGER tt_on BEFORE INSERT ON public.tt FOR EACH ROW EXECUTE FUNCTION public.touch();\n"
      "CREATE TRIGGER tt_new BEFORE DELETE ON public.tt FOR EACH ROW EXECUTE FUNCTION public.touch();\n"
-     "ALTER TABLE public.tt DISABLE TRIGGER tt_off;\nALTER TABLE public.tt DISABLE TRIGGER tt_new;\n",
+     "CREATE TRIGGER tt_remade AFTER INSERT OR UPDATE ON public.tt FOR EACH ROW EXECUTE FUNCTION public.touch();\n"
+     "ALTER TABLE public.tt DISABLE TRIGGER tt_off;\nALTER TABLE public.tt DISABLE TRIGGER tt_new;\n"
+     "ALTER TABLE public.tt DISABLE TRIGGER tt_remade;\n",
      "CREATE FUNCTION public.touch() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RETURN NEW; END $$;\n"
      "CREATE TABLE public.tt (a int);\n"
      "CREATE TRIGGER tt_off BEFORE UPDATE ON public.tt FOR EACH ROW EXECUTE FUNCTION public.touch();\n"
      "CREATE TRIGGER tt_on BEFORE INSERT ON public.tt FOR EACH ROW EXECUTE FUNCTION public.touch();\n"
-     "ALTER TABLE public.tt DISABLE TRIGGER tt_on;\n"},
+     "CREATE TRIGGER tt_remade AFTER INSERT ON public.tt FOR EACH ROW EXECUTE FUNCTION public.touch();\n"
+     "ALTER TABLE public.tt DISABLE TRIGGER tt_on, DISABLE TRIGGER tt_remade;\n"},
 };
 
 // A type modifier that is a word (PostGIS's geometry type, Debian's
