@@ -205,6 +205,28 @@ TEST_F(PostgresConvergence, AWordTypeModifierIsReadAndKept) {
   EXPECT_EQ(Compare({"-mdb:M", "-tdb:T"}, "again.sql").find("zone"), std::string::npos) << run.Read("again.sql");
 }
 
+// What the server's print leaves out or adds makes no difference, but what
+// differs does: a rule's INSERT into other columns, a check of another
+// column's cast, another generated expression.
+TEST_F(PostgresConvergence, RealDifferencesStay) {
+  const testutil::TScenario cases[] = {
+      {"a rule's INSERT into other columns",
+       "CREATE TABLE r (id int);\nCREATE TABLE r_log (id int, k int);\n"
+       "CREATE RULE r_neg AS ON INSERT TO r WHERE NEW.id < 0 DO INSTEAD INSERT INTO r_log (id) VALUES (NEW.id);\n",
+       "CREATE TABLE r (id int);\nCREATE TABLE r_log (id int, k int);\n"
+       "CREATE RULE r_neg AS ON INSERT TO r WHERE NEW.id < 0 DO INSTEAD INSERT INTO r_log (k) VALUES (NEW.id);\n",
+       std::nullopt, {"CREATE RULE r_neg"}},
+      {"a check on a domain column against another type",
+       "CREATE DOMAIN d AS integer;\nCREATE TABLE dc (x d, CONSTRAINT dc_x CHECK (x < 1000));\n",
+       "CREATE DOMAIN d AS integer;\nCREATE TABLE dc (x d, CONSTRAINT dc_x CHECK (x::bigint < 1000));\n",
+       std::nullopt, {"ADD CONSTRAINT dc_x"}},
+      {"another generated expression",
+       "CREATE TABLE g (a int, b int GENERATED ALWAYS AS (a * 2) STORED);\n",
+       "CREATE TABLE g (a int, b int GENERATED ALWAYS AS (a * 3) STORED);\n", std::nullopt, {"a * 2"}},
+  };
+  for (const testutil::TScenario& c : cases) scenarios.Scripts(c);
+}
+
 TEST_F(PostgresConvergence, EachClassEqualsItsScriptAndUpdatesItsOlderVersion) {
   int n = 0;
   for (const testutil::TScenario& c : kConvergenceCases) Converge(c, n++);
