@@ -54,7 +54,8 @@ std::string PGOwnsSerialSequenceSQL(const std::string& aAttr, bool aTyped) {
          " where od.classid = 'pg_catalog.pg_class'::pg_catalog.regclass"
          " and od.refclassid = 'pg_catalog.pg_class'::pg_catalog.regclass and od.refobjid = " +
          aAttr + ".attrelid and od.refobjsubid = " + aAttr + ".attnum and od.deptype = 'a'" +
-         " and os.relnamespace = orl.relnamespace and os.relname = orl.relname || '_' || " + aAttr + ".attname || '_seq'" +
+         " and os.relnamespace = orl.relnamespace and os.relname = orl.relname || '_' || " + aAttr +
+         ".attname || '_seq'" +
          (aTyped ? " and " + PGSerialShapeSQL("os.oid", aAttr + ".atttypid") : std::string()) + ")";
 }
 

@@ -153,12 +153,15 @@ const testutil::TScenario kConvergenceCases[] = {
      "CREATE TRIGGER tt_off BEFORE UPDATE ON public.tt FOR EACH ROW EXECUTE FUNCTION public.touch();\n"
      "CREATE TRIGGER tt_on BEFORE INSERT ON public.tt FOR EACH ROW EXECUTE FUNCTION public.touch();\n"
      "CREATE TRIGGER tt_new BEFORE DELETE ON public.tt FOR EACH ROW EXECUTE FUNCTION public.touch();\n"
-     "ALTER TABLE public.tt DISABLE TRIGGER tt_off;\nALTER TABLE public.tt DISABLE TRIGGER tt_new;\n",
+     "CREATE TRIGGER tt_remade AFTER INSERT OR UPDATE ON public.tt FOR EACH ROW EXECUTE FUNCTION public.touch();\n"
+     "ALTER TABLE public.tt DISABLE TRIGGER tt_off;\nALTER TABLE public.tt DISABLE TRIGGER tt_new;\n"
+     "ALTER TABLE public.tt DISABLE TRIGGER tt_remade;\n",
      "CREATE FUNCTION public.touch() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RETURN NEW; END $$;\n"
      "CREATE TABLE public.tt (a int);\n"
      "CREATE TRIGGER tt_off BEFORE UPDATE ON public.tt FOR EACH ROW EXECUTE FUNCTION public.touch();\n"
      "CREATE TRIGGER tt_on BEFORE INSERT ON public.tt FOR EACH ROW EXECUTE FUNCTION public.touch();\n"
-     "ALTER TABLE public.tt DISABLE TRIGGER tt_on;\n"},
+     "CREATE TRIGGER tt_remade AFTER INSERT ON public.tt FOR EACH ROW EXECUTE FUNCTION public.touch();\n"
+     "ALTER TABLE public.tt DISABLE TRIGGER tt_on, DISABLE TRIGGER tt_remade;\n"},
 };
 
 // A type modifier that is a word (PostGIS's geometry type, Debian's
@@ -200,6 +203,28 @@ TEST_F(PostgresConvergence, AWordTypeModifierIsReadAndKept) {
     EXPECT_EQ(Query("t", "SELECT id FROM public.zone"), "7\n");
   }
   EXPECT_EQ(Compare({"-mdb:M", "-tdb:T"}, "again.sql").find("zone"), std::string::npos) << run.Read("again.sql");
+}
+
+// What the server's print leaves out or adds makes no difference, but what
+// differs does: a rule's INSERT into other columns, a check of another
+// column's cast, another generated expression.
+TEST_F(PostgresConvergence, RealDifferencesStay) {
+  const testutil::TScenario cases[] = {
+      {"a rule's INSERT into other columns",
+       "CREATE TABLE r (id int);\nCREATE TABLE r_log (id int, k int);\n"
+       "CREATE RULE r_neg AS ON INSERT TO r WHERE NEW.id < 0 DO INSTEAD INSERT INTO r_log (id) VALUES (NEW.id);\n",
+       "CREATE TABLE r (id int);\nCREATE TABLE r_log (id int, k int);\n"
+       "CREATE RULE r_neg AS ON INSERT TO r WHERE NEW.id < 0 DO INSTEAD INSERT INTO r_log (k) VALUES (NEW.id);\n",
+       std::nullopt, {"CREATE RULE r_neg"}},
+      {"a check on a domain column against another type",
+       "CREATE DOMAIN d AS integer;\nCREATE TABLE dc (x d, CONSTRAINT dc_x CHECK (x < 1000));\n",
+       "CREATE DOMAIN d AS integer;\nCREATE TABLE dc (x d, CONSTRAINT dc_x CHECK (x::bigint < 1000));\n",
+       std::nullopt, {"ADD CONSTRAINT dc_x"}},
+      {"another generated expression",
+       "CREATE TABLE g (a int, b int GENERATED ALWAYS AS (a * 2) STORED);\n",
+       "CREATE TABLE g (a int, b int GENERATED ALWAYS AS (a * 3) STORED);\n", std::nullopt, {"a * 2"}},
+  };
+  for (const testutil::TScenario& c : cases) scenarios.Scripts(c);
 }
 
 TEST_F(PostgresConvergence, EachClassEqualsItsScriptAndUpdatesItsOlderVersion) {

@@ -947,7 +947,8 @@ void AlignPGTexts(TCustomObjs& aMaster) {
     for (const auto& fld : table->Flds) {
       if (!fld.Obj || fld.Obj->FieldType != TDBFieldType::iftDomain) continue;
       const TDmnData* domain = ObjAs<TDmnData>(aMaster.Dmn.FindObject(fld.Obj->DomainName));
-      if (!domain) domain = ObjAs<TDmnData>(aMaster.Dmn.FindObject(QualifiedName(table->Schema(), fld.Obj->DomainName)));
+      if (!domain)
+        domain = ObjAs<TDmnData>(aMaster.Dmn.FindObject(QualifiedName(table->Schema(), fld.Obj->DomainName)));
       if (!domain || !domain->fData) continue;
       const std::string name = PGComparedForm(fld.Obj->ObjName());
       const std::string base = PGComparedForm(domain->fData->FieldTypeDef());

@@ -111,8 +111,9 @@ std::string PGSequenceIntoBounds(const TGnrData* M, const std::string& aMType, c
   const bool down = Descending(m.Increment);
   if (down ? number(m.Max) >= number(t.Max) : number(m.Min) <= number(t.Min)) return {};
   // A sequence never called has its start as its last value.
-  return "SELECT pg_catalog.setval(" + aSeq + ", " + m.Start + ", false) WHERE coalesce(pg_catalog.pg_sequence_last_value(" +
-         aSeq + "::regclass), " + t.Start + ") " + (down ? "> " + m.Max : "< " + m.Min);
+  return "SELECT pg_catalog.setval(" + aSeq + ", " + m.Start +
+         ", false) WHERE coalesce(pg_catalog.pg_sequence_last_value(" + aSeq + "::regclass), " + t.Start + ") " +
+         (down ? "> " + m.Max : "< " + m.Min);
 }
 
 std::string PGSequenceType(const TGnrData& aGnr) {

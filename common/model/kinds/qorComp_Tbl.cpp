@@ -77,6 +77,8 @@ std::string PrecisionAndScale(std::int32_t aPrecision, std::int32_t aScale) {
 
 TDBFieldType FldTypeFromName(std::string_view Name) {
   const std::string upper = UpperCase(Name);
+  // A user type (iftDomain) has no text of its own to be found by.
+  if (upper.empty()) return TDBFieldType::iftUnknown;
   for (std::size_t i = 0; i < kFieldTypeNames.size(); ++i)
     if (upper == kFieldTypeNames[i]) return static_cast<TDBFieldType>(i);
   return TDBFieldType::iftUnknown;

@@ -143,9 +143,14 @@ TEST(Columns, DefaultValueInDoubleQuotesReadsAsLiteral) {
   }
 }
 
-TEST(DataTypes, NinetyEightValues) {
-  EXPECT_EQ(EnumTraits<TDBFieldType>::Count, 98u);
+// The values keep their places; smallserial came last.
+TEST(DataTypes, NinetyNineValues) {
+  EXPECT_EQ(EnumTraits<TDBFieldType>::Count, 99u);
   EXPECT_EQ(static_cast<int>(TDBFieldType::iftDomain), 97);
+  EXPECT_EQ(static_cast<int>(TDBFieldType::iftSmallSerial), 98);
+  EXPECT_EQ(FieldTypeName(TDBFieldType::iftSmallSerial), "SMALLSERIAL");
+  EXPECT_EQ(FieldTypeName(TDBFieldType::iftDomain), "");
+  EXPECT_EQ(FldTypeFromName(""), TDBFieldType::iftUnknown);
   EXPECT_EQ(static_cast<int>(TDBFieldType::iftSmallInt), 54);
   EXPECT_EQ(static_cast<int>(TDBFieldType::iftBoolean), 96);
 }
