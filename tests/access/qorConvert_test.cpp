@@ -441,6 +441,31 @@ TEST_F(Convert, FirebirdMasterToMySQL) {
             "\r\n");
 }
 
+// Firebird's VICTIM, read there in any letter case, is the target's VICTIM
+// (MySQL and PostgreSQL tell letter case apart), and so are its columns,
+// key and index: the table is neither made anew nor dropped, and nothing
+// differs.
+TEST_F(Convert, ANameReadInAnyCaseIsTheTargetsNameInAnotherCase) {
+  for (const TDatabaseType type : {dbMySQL, dbPostgreSQL}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    master.Clear();
+    target.Clear();
+    Wire(dbInterBase, type);
+    Table(M(), "VICTIM", {{.Name = "ID", .Nullable = false}, {.Name = "NAME", .Type = T::iftVarchar, .Length = 20}});
+    Key(M(), TConstraintType::ctPKey, "", "VICTIM", {"ID"});
+    Index(M(), "IX_VICTIM_NAME", "VICTIM", {"NAME"});
+    const std::string schema = type == dbPostgreSQL ? "public" : "";
+    Table(Tg(), "VICTIM", {{.Name = "Id", .Nullable = false}, {.Name = "Name", .Type = T::iftVarchar, .Length = 20}},
+          schema);
+    Key(Tg(), TConstraintType::ctPKey, "", "VICTIM", {"Id"}, schema);
+    Index(Tg(), "IX_VICTIM_NAME", "VICTIM", {"Name"})->SetSchema(schema);
+    ASSERT_TRUE(cmp.ExtractDatabases());
+    const std::string script = ComparePasses();
+    EXPECT_EQ(script, "") << script;
+    EXPECT_EQ(script.find("victim"), std::string::npos) << script;
+  }
+}
+
 // ---- MS SQL Server target ----------------------------------------------------------------
 
 TEST_F(Convert, FirebirdMasterToMSSQL) {

@@ -217,19 +217,22 @@ TEST_F(FirebirdUnnamedNeighbours, OnlyTheConstraintsTheMasterLacksGo) {
 // Two unnamed checks that differ only in a blank inside their literal, of
 // which the master keeps the first: the lookup by text tells them apart
 // (blanks count inside literals), and isql drops the second alone; VICTIM
-// keeps its rows. Two checks
-// of one text the master lacks once: the lookup finds both and drops none.
+// keeps its rows. Two checks the master lacks whose texts differ only in
+// blanks outside the literal: no lookup could tell them apart, so the script
+// drops neither and says why (and the lookup of either, run on the server,
+// would find both and drop none).
 TEST_F(FirebirdUnnamedNeighbours, ALookupByTextCountsTheBlanksInsideLiterals) {
   struct Case {
     const char* Name;
     std::string Master, Target;
     std::vector<std::string> Kept;  // the checks' sources left on T
+    bool Warned = false;            // the script says why it drops none
   } cases[] = {
       {"a blank inside the literal", "CREATE TABLE T (B VARCHAR(10), CHECK (B <> 'x y'));\n",
        "CREATE TABLE T (B VARCHAR(10), CHECK (B <> 'x y'), CHECK (B <> 'xy'));\n", {"CHECK (B <> 'x y')"}},
-      {"the same text twice", "CREATE TABLE T (B VARCHAR(10), CHECK (B <> 'x y'));\n",
-       "CREATE TABLE T (B VARCHAR(10), CHECK (B <> 'x y'), CHECK (B <> 'zz'), CHECK (B <> 'zz'));\n",
-       {"CHECK (B <> 'x y')", "CHECK (B <> 'zz')", "CHECK (B <> 'zz')"}},
+      {"one text twice, blanks aside", "CREATE TABLE T (B VARCHAR(10), CHECK (B <> 'x y'));\n",
+       "CREATE TABLE T (B VARCHAR(10), CHECK (B <> 'x y'), CHECK (B <> 'zz'), CHECK (B<>'zz'));\n",
+       {"CHECK (B <> 'x y')", "CHECK (B <> 'zz')", "CHECK (B<>'zz')"}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -245,6 +248,7 @@ TEST_F(FirebirdUnnamedNeighbours, ALookupByTextCountsTheBlanksInsideLiterals) {
       RunResult r = Sorvane({"master.sql", "extracted.sql", "update.sql"});
       ASSERT_EQ(r.ExitCode, 0) << r.Err;
       const std::string update = ReadFile(dir + "/update.sql");
+      EXPECT_EQ(update.find("another unnamed check of this text") != std::string::npos, c.Warned) << update;
       r = Isql({"-b", "-q", "-user", "SYSDBA", "-i", dir + "/update.sql", db});
       ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << update;
       WriteFile("checks.sql",

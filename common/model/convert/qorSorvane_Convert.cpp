@@ -582,6 +582,11 @@ TCaselessNames CaselessNames(TObjs& aModel) {
     for (auto& col : tbl->Flds)
       if (col.Obj && caseless(col.Obj->ObjName())) out.Columns.emplace_back(tbl, col.Obj.get());
   }
+  for (auto& entry : aModel.Idx)
+    if (entry.Obj && !entry.Obj->ObjName().empty() && caseless(entry.Obj->ObjName())) out.Indexes.push_back(entry.Obj.get());
+  for (auto& entry : aModel.Ctr)
+    if (entry.Obj && !entry.Obj->ObjName().empty() && caseless(entry.Obj->ObjName()))
+      out.Constraints.push_back(entry.Obj.get());
   return out;
 }
 
@@ -613,7 +618,7 @@ std::string OnlyOtherCase(const std::unordered_map<std::string, std::vector<std:
 
 void AdoptTargetNames(TObjs& aMaster, const TObjs& aTarget, const TCaselessNames& aNames,
                       const std::function<void(const std::string&)>& aWarn) {
-  if (aNames.Tables.empty() && aNames.Columns.empty()) return;
+  if (aNames.Tables.empty() && aNames.Columns.empty() && aNames.Indexes.empty() && aNames.Constraints.empty()) return;
   std::unordered_map<std::string, std::vector<std::string>> targetTables;
   for (const auto& entry : aTarget.Tbl)
     if (entry.Obj) targetTables[AnsiUpperCase(entry.Obj->ObjKeyDef())].push_back(entry.Obj->ObjName());
@@ -665,7 +670,24 @@ void AdoptTargetNames(TObjs& aMaster, const TObjs& aTarget, const TCaselessNames
       fld->SetObjName(c->second);
     }
   }
-  if (tables.empty() && columns.empty()) return;
+  // Indexes and named constraints: the one of the target's list under
+  // another letter case only (their tables' names follow below).
+  bool named = false;
+  auto adoptNames = [&](const std::vector<TDbObj*>& aObjs, const TCustomObjs::TObjList& aList) {
+    if (aObjs.empty()) return;
+    std::unordered_map<std::string, std::vector<std::string>> names;
+    for (const auto& entry : aList)
+      if (entry.Obj) names[AnsiUpperCase(QualifiedName(entry.Obj->Schema(), entry.Obj->ObjName()))].push_back(entry.Obj->ObjName());
+    for (TDbObj* obj : aObjs) {
+      auto it = names.find(AnsiUpperCase(QualifiedName(obj->Schema(), obj->ObjName())));
+      if (it == names.end() || it->second.size() != 1 || it->second.front() == obj->ObjName()) continue;
+      obj->SetObjName(it->second.front());
+      named = true;
+    }
+  };
+  adoptNames(aNames.Indexes, aTarget.Idx);
+  adoptNames(aNames.Constraints, aTarget.Ctr);
+  if (tables.empty() && columns.empty() && !named) return;
 
   auto tableName = [&tables](const std::string& aSchema, const std::string& aName) {
     auto it = tables.find(QualifiedName(aSchema, aName));

@@ -98,9 +98,11 @@ void RequoteModelLiterals(TObjs& aModel, TDatabaseType aFrom, TDatabaseType aTo)
 struct TCaselessNames {
   std::vector<TTblData*> Tables;
   std::vector<std::pair<TTblData*, TFldData*>> Columns;
+  // Indexes and named constraints, found in their own lists.
+  std::vector<TDbObj*> Indexes, Constraints;
 };
 TCaselessNames CaselessNames(TObjs& aModel);
-// Each such table and column of the converted master that the target holds
+// Each such table, column, index and constraint of the converted master that the target holds
 // under another letter case only, and under no other, takes the target's
 // name, with every key and index naming it: the two are one object, and the
 // script names it as the target has it. aWarn is told of a name the target

@@ -85,6 +85,9 @@ class TCtrData : public TDbObj {
   // The block for a foreign key, unique key or check without a name: found
   // by its kind, its columns (and referenced table) or its check's source.
   std::string IBDropUnnamedDef(const std::string& aAlterTable) const;
+  // Another unnamed check of the table whose source reduces to aKey (see
+  // IBDropUnnamedDef): a lookup by text could not tell the two apart.
+  bool SameTextCheckBeside(const std::string& aKey) const;
   std::string GetCaption() const override;
   std::string ObjKeyDef() const override;
   void AppendQuotedIdent(std::string& aOut, std::string_view Ident) const override;

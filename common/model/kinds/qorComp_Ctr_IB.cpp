@@ -141,13 +141,39 @@ std::string IBDropCheckByKey(const std::string& aAlterTable, const std::string& 
 
 }  // namespace
 
+bool TCtrData::SameTextCheckBeside(const std::string& aKey) const {
+  // The unnamed checks of the table stand together in the model's sorted
+  // list: their keys are their texts, which begin with the table's ALTER
+  // TABLE ... ADD CHECK.
+  if (!Objs()) return false;
+  const auto& list = Objs()->Ctr;
+  const std::string own = ObjKeyDef();
+  const std::size_t at = own.find(" ADD CHECK", 12);
+  if (!list.Sorted() || at == std::string::npos) return false;
+  const std::string prefix = own.substr(0, at + 10);
+  int i = 0;
+  list.Find(prefix, i);
+  for (; i < list.Count() && list.Names(i).starts_with(prefix); ++i) {
+    const auto* other = ObjAs<const TCtrData>(list[i]);
+    if (!other || other == this || !other->ObjName().empty() || !other->SysName().empty() ||
+        other->fCtType != ctCheck || other->fTblName != fTblName)
+      continue;
+    if (IBCheckSourceKey("CHECK" + other->Body()) == aKey) return true;
+  }
+  return false;
+}
+
 std::string TCtrData::IBDropUnnamedDef(const std::string& aAlterTable) const {
   if (fCtType == ctCheck) {
     // Its source as the server keeps it, blanks and line breaks outside its
     // literals aside; a text too long for the lookup's variable is dropped
     // by no guess.
     const std::string key = IBCheckSourceKey("CHECK" + Body());
-    return Utf8Length(key) > kCheckKeyLimit ? std::string() : IBDropCheckByKey(aAlterTable, fTblName, key);
+    if (Utf8Length(key) > kCheckKeyLimit) return {};
+    if (SameTextCheckBeside(key))
+      return BlockComment("drop constraint: " + Def() + " (the table has another unnamed check of this text: neither is "
+                          "dropped)") + "\r\n";
+    return IBDropCheckByKey(aAlterTable, fTblName, key);
   }
   std::string find = "  SELECT FIRST 1 RC.RDB$CONSTRAINT_NAME FROM RDB$RELATION_CONSTRAINTS RC\r\n  WHERE RC.RDB$RELATION_NAME = " +
                      QuotedStr(fTblName) + " AND RC.RDB$CONSTRAINT_TYPE = " +
