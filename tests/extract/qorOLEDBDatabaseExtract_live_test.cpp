@@ -369,6 +369,31 @@ TEST_F(OLEDBOnPostgres, TheExtractorReadsTablesKeysIndexesAndViewsAsTheNativeKin
       << JoinLines(log);
 }
 
+// A table whose name is not ASCII ("Umsätze") is read through the Unicode
+// driver; where a driver cannot read it, the error names the table.
+TEST_F(OLEDBOnPostgres, ANonASCIITableNameIsReadOrNamedInTheError) {
+  WriteFile("umlaut.sql", "CREATE TABLE \"Umsätze\" (id integer PRIMARY KEY, \"Betrag\" numeric(10,2));\n");
+  const testutil::RunResult made = Psql("shop", "umlaut.sql");
+  ASSERT_EQ(made.ExitCode, 0) << made.Err;
+  for (const char* driver : {"PostgreSQL Unicode", "PostgreSQL ANSI"}) {
+    SCOPED_TRACE(driver);
+    OLEDBFacade f(TDatabaseType::dbCustomOLEDB, ODBC(driver));
+    TOLEDBExtract ex;
+    OLEDBRun run;
+    run.Run(ex, f.conn);
+    if (!run.ok) {
+      ASSERT_FALSE(run.errors.empty());
+      EXPECT_NE(JoinLines(run.errors).find("Umsätze"), std::string::npos) << JoinLines(run.errors);
+      continue;
+    }
+    EXPECT_TRUE(run.errors.empty()) << JoinLines(run.errors);
+    auto* table = Find<TTblData>(run.Model().Tbl, "Umsätze");
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->Flds.Count(), 2);
+    EXPECT_NE(table->Flds.FindObject("Betrag"), nullptr);
+  }
+}
+
 TEST_F(OLEDBOnPostgres, ANonODBCConnectionOrNoneIsRefused) {
   TQORConnection zeos;
   zeos.SetDatabaseType(TDatabaseType::dbPostgreSQL);
