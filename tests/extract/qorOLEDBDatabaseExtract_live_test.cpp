@@ -141,6 +141,7 @@ CREATE TABLE orders (
 );
 CREATE SEQUENCE order_numbers;
 CREATE VIEW big_customers AS SELECT id, name FROM customer WHERE credit > 100;
+CREATE TABLE item (id integer PRIMARY KEY, label varchar(20));
 )";
 
 class OLEDBOnPostgres : public testutil::PostgresHarness {
@@ -226,7 +227,7 @@ TEST_F(OLEDBOnPostgres, TheExtractorReadsTablesKeysIndexesAndViewsAsTheNativeKin
   EXPECT_TRUE(run.errors.empty()) << JoinLines(run.errors);
   TCustomObjs& m = run.Model();
   EXPECT_EQ(m.DatabaseType(), TDatabaseType::dbCustomOLEDB);
-  EXPECT_EQ(m.Tbl.Count(), 2);
+  EXPECT_EQ(m.Tbl.Count(), 3);
   auto* customer = Find<TTblData>(m.Tbl, "customer");
   ASSERT_NE(customer, nullptr);
   std::string columns;
