@@ -169,6 +169,9 @@ void TDiffGrid::BuildHashList(bool aLeft, bool aRight) {
     fHash[side].clear();
     fHash[side].reserve(fSource[side].size());
     for (const auto& l : fSource[side]) fHash[side].push_back(HashLine(l, IgnoreCase, IgnoreWhiteSpace));
+    fKey[side].clear();
+    fKey[side].reserve(fSource[side].size());
+    for (const auto& l : fSource[side]) fKey[side].push_back(LineKey(l));
   }
 }
 
@@ -177,6 +180,7 @@ void TDiffGrid::Clear(bool aLeft, bool aRight) {
     if ((side == 0 && aLeft) || (side == 1 && aRight)) {
       fSource[side].clear();
       fHash[side].clear();
+      fKey[side].clear();
     }
   StopWorker();
   fDiff = std::make_shared<TDiff>();
@@ -195,8 +199,11 @@ void TDiffGrid::Compare() {
   auto diff = std::make_shared<TDiff>();
   fRunning = diff;
   fRunningDone = std::make_shared<std::atomic<bool>>(false);
-  fWorker = std::thread([this, diff, generation, done = fRunningDone, a = fHash[0], b = fHash[1]] {
-    const bool aligned = diff->Execute(a, b);
+  // A changed line stands beside the other side's line of its name, never
+  // beside an unrelated one.
+  fWorker = std::thread([this, diff, generation, done = fRunningDone, a = fHash[0], b = fHash[1], ka = fKey[0],
+                         kb = fKey[1]] {
+    const bool aligned = diff->Execute(a, b, ka, kb);
     done->store(true);
     if (aligned)
       QMetaObject::invokeMethod(this, [this, diff, generation] { Aligned(generation, diff); }, Qt::QueuedConnection);

@@ -66,6 +66,8 @@ class TDiffGrid : public QTableView {
   void BuildHashList(bool aLeft, bool aRight);
   std::vector<std::string> fSource[2];
   std::vector<std::uint32_t> fHash[2];
+  // Each line's key (LineKey): a changed line pairs only with its like.
+  std::vector<std::uint32_t> fKey[2];
   // Stops and waits for a running alignment; its result is dropped.
   void StopWorker();
   // The busy cursor and the Cancel command while an alignment runs.

@@ -98,7 +98,12 @@ void TOLEDBExtract::ReadTables(TOLEDBCatalog& aCatalog) {
   for (TOLEDBTable& t : aCatalog.Tables()) {
     // Views, system tables and links are other kinds of the catalog.
     if (t.Type != "TABLE") continue;
-    aCatalog.ReadTable(t);
+    try {
+      aCatalog.ReadTable(t);
+    } catch (const EDatabaseError& e) {
+      // The driver's words alone name no object: the table is said.
+      throw EDatabaseError("Table " + t.Name + ": " + e.what());
+    }
     auto tbl = std::make_unique<TTblData>(Model());
     tbl->SetObjName(t.Name);
     for (const TOLEDBColumn& col : t.Columns) {

@@ -141,6 +141,7 @@ CREATE TABLE orders (
 );
 CREATE SEQUENCE order_numbers;
 CREATE VIEW big_customers AS SELECT id, name FROM customer WHERE credit > 100;
+CREATE TABLE item (id integer PRIMARY KEY, label varchar(20));
 )";
 
 class OLEDBOnPostgres : public testutil::PostgresHarness {
@@ -226,7 +227,7 @@ TEST_F(OLEDBOnPostgres, TheExtractorReadsTablesKeysIndexesAndViewsAsTheNativeKin
   EXPECT_TRUE(run.errors.empty()) << JoinLines(run.errors);
   TCustomObjs& m = run.Model();
   EXPECT_EQ(m.DatabaseType(), TDatabaseType::dbCustomOLEDB);
-  EXPECT_EQ(m.Tbl.Count(), 2);
+  EXPECT_EQ(m.Tbl.Count(), 3);
   auto* customer = Find<TTblData>(m.Tbl, "customer");
   ASSERT_NE(customer, nullptr);
   std::string columns;
@@ -367,6 +368,31 @@ TEST_F(OLEDBOnPostgres, TheExtractorReadsTablesKeysIndexesAndViewsAsTheNativeKin
                       "routines, sequences, domains, grants or descriptions: the target's are left as they are."),
             log.end())
       << JoinLines(log);
+}
+
+// A table whose name is not ASCII ("Umsätze") is read through the Unicode
+// driver; where a driver cannot read it, the error names the table.
+TEST_F(OLEDBOnPostgres, ANonASCIITableNameIsReadOrNamedInTheError) {
+  WriteFile("umlaut.sql", "CREATE TABLE \"Umsätze\" (id integer PRIMARY KEY, \"Betrag\" numeric(10,2));\n");
+  const testutil::RunResult made = Psql("shop", "umlaut.sql");
+  ASSERT_EQ(made.ExitCode, 0) << made.Err;
+  for (const char* driver : {"PostgreSQL Unicode", "PostgreSQL ANSI"}) {
+    SCOPED_TRACE(driver);
+    OLEDBFacade f(TDatabaseType::dbCustomOLEDB, ODBC(driver));
+    TOLEDBExtract ex;
+    OLEDBRun run;
+    run.Run(ex, f.conn);
+    if (!run.ok) {
+      ASSERT_FALSE(run.errors.empty());
+      EXPECT_NE(JoinLines(run.errors).find("Umsätze"), std::string::npos) << JoinLines(run.errors);
+      continue;
+    }
+    EXPECT_TRUE(run.errors.empty()) << JoinLines(run.errors);
+    auto* table = Find<TTblData>(run.Model().Tbl, "Umsätze");
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->Flds.Count(), 2);
+    EXPECT_NE(table->Flds.FindObject("Betrag"), nullptr);
+  }
 }
 
 TEST_F(OLEDBOnPostgres, ANonODBCConnectionOrNoneIsRefused) {

@@ -52,8 +52,11 @@ TEST(DiffGrid, AlignsAndColoursTheTwoSides) {
       {"right alone", "", "x\r\n", false, false, ":|1:x. "},
       {"equal", "a\r\nb", "a\r\nb", false, false, "1:a|1:a= 2:b|2:b= "},
       {"inserted on the right", "a\r\nc", "a\r\nb\r\nc", false, false, "1:a|1:a= :|2:b+ 2:c|3:c= "},
-      {"changed and deleted", "a\r\nB1\r\nB2\r\nc", "a\r\nX\r\nc", false, false,
-       "1:a|1:a= 2:B1|2:X~ 3:B2|:- 4:c|3:c= "},
+      {"changed and deleted", "a\r\nB1\r\nB2\r\nc", "a\r\nB1 x\r\nc", false, false,
+       "1:a|1:a= 2:B1|2:B1 x~ 3:B2|:- 4:c|3:c= "},
+      // unrelated lines never stand side by side as one changed line
+      {"one dropped, another added", "a\r\n  OLD int\r\nc", "a\r\n  NEW date\r\nc", false, false,
+       "1:a|1:a= 2:  OLD int|:- :|2:  NEW date+ 3:c|3:c= "},
       {"white space ignored", "a b", "ab", false, true, "1:a b|1:ab= "},
       {"case ignored", "ABC", "abc", true, false, "1:ABC|1:abc= "},
       {"case counts", "ABC", "abc", false, false, "1:ABC|1:abc~ "},
@@ -70,12 +73,12 @@ TEST(DiffGrid, AlignsAndColoursTheTwoSides) {
   }
   // A side written after the other shows only its own lines until Compare.
   TDiffGrid grid;
-  grid.SetText2("x\r\ny");
+  grid.SetText2("a x\r\ny");
   grid.SetText1("a");
   EXPECT_EQ(Rows(grid), "1:a|:. ");
   EXPECT_EQ(grid.Text1(), "a\r\n");
   CompareNow(grid);
-  EXPECT_EQ(Rows(grid), "1:a|1:x~ :|2:y+ ");
+  EXPECT_EQ(Rows(grid), "1:a|1:a x~ :|2:y+ ");
   const QAbstractItemModel& m = *grid.model();
   EXPECT_EQ(m.data(m.index(0, 1), Qt::BackgroundRole).value<QColor>(), TDiffGrid::kModifyColor);
   EXPECT_EQ(m.data(m.index(1, 3), Qt::BackgroundRole).value<QColor>(), TDiffGrid::kAddColor);

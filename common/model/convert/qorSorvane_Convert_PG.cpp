@@ -205,6 +205,12 @@ void TSorvane::ConvertMasterToPG() {
   }
 
   m->SetDatabaseType(dbPostgreSQL);
+  // An OLE DB catalog gives a key's name as the server made it up
+  // (item_pkey): named so, it is the server's own name, as the native
+  // reader takes it, and pairs with the target's key by its columns.
+  if (masterType == dbCustomOLEDB)
+    for (auto& entry : m->Ctr)
+      if (entry.Obj) entry.Obj->CheckSysName();
   // Filed as the model files objects of its type: schema and name.
   RefileByKey(m->Sch);
   RefileByKey(m->Dmn);

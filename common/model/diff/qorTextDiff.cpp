@@ -194,7 +194,24 @@ std::uint32_t HashLine(std::string_view aLine, bool aIgnoreCase, bool aIgnoreWhi
   return any ? ~crc : 0;
 }
 
-bool TDiff::Execute(std::span<const std::uint32_t> a, std::span<const std::uint32_t> b) {
+std::uint32_t LineKey(std::string_view aLine) {
+  std::size_t i = 0;
+  while (i < aLine.size() && (aLine[i] == ' ' || aLine[i] == '\t' || aLine[i] == ',')) ++i;
+  std::size_t end = i;
+  if (end < aLine.size() && (aLine[end] == '"' || aLine[end] == '`' || aLine[end] == '[')) {
+    const char close = aLine[end] == '[' ? ']' : aLine[end];
+    end = aLine.find(close, end + 1);
+    end = end == std::string_view::npos ? aLine.size() : end + 1;
+  } else {
+    while (end < aLine.size() && aLine[end] != ' ' && aLine[end] != '\t' && aLine[end] != '(' && aLine[end] != ',' &&
+           aLine[end] != ';')
+      ++end;
+  }
+  return HashLine(aLine.substr(i, end - i), true);
+}
+
+bool TDiff::Execute(std::span<const std::uint32_t> a, std::span<const std::uint32_t> b,
+                    std::span<const std::uint32_t> aKeysA, std::span<const std::uint32_t> aKeysB) {
   Clear();
   fCancel.store(false, std::memory_order_relaxed);
   // A line without any equal line on the other side is changed whatever the
@@ -230,6 +247,7 @@ bool TDiff::Execute(std::span<const std::uint32_t> a, std::span<const std::uint3
     if (kadd[j]) addB[static_cast<std::size_t>(mapB[j])] = 1;
 
   const int na = static_cast<int>(a.size()), nb = static_cast<int>(b.size());
+  const bool keyed = aKeysA.size() == a.size() && aKeysB.size() == b.size() && !(a.empty() && b.empty());
   fCompares.reserve(static_cast<std::size_t>(std::max(na, nb)));
   int i = 0, j = 0;
   while (i < na || j < nb) {
@@ -241,10 +259,37 @@ bool TDiff::Execute(std::span<const std::uint32_t> a, std::span<const std::uint3
     while (di < na && delA[di]) ++di;
     while (aj < nb && addB[aj]) ++aj;
     const bool moved = di > i || aj > j;
-    const int pairs = std::min(di - i, aj - j);
-    for (int p = 0; p < pairs; ++p) fCompares.push_back({TChangeKind::ckModify, i++, j++});
-    while (i < di) fCompares.push_back({TChangeKind::ckDelete, i++, j});
-    while (j < aj) fCompares.push_back({TChangeKind::ckAdd, i, j++});
+    if (keyed) {
+      // Within the run, a deleted line pairs with the next added line of its
+      // key (looked for a short way ahead); the lines passed are added or
+      // deleted on their own.
+      constexpr int kLookAhead = 64;
+      while (i < di || j < aj) {
+        if (i < di && j < aj && aKeysA[static_cast<std::size_t>(i)] == aKeysB[static_cast<std::size_t>(j)]) {
+          fCompares.push_back({TChangeKind::ckModify, i++, j++});
+          continue;
+        }
+        int k = -1;
+        if (i < di)
+          for (int t = j + 1; t < aj && t <= j + kLookAhead; ++t)
+            if (aKeysA[static_cast<std::size_t>(i)] == aKeysB[static_cast<std::size_t>(t)]) {
+              k = t;
+              break;
+            }
+        if (k >= 0) {
+          while (j < k) fCompares.push_back({TChangeKind::ckAdd, i, j++});
+        } else if (i < di) {
+          fCompares.push_back({TChangeKind::ckDelete, i++, j});
+        } else {
+          fCompares.push_back({TChangeKind::ckAdd, i, j++});
+        }
+      }
+    } else {
+      const int pairs = std::min(di - i, aj - j);
+      for (int p = 0; p < pairs; ++p) fCompares.push_back({TChangeKind::ckModify, i++, j++});
+      while (i < di) fCompares.push_back({TChangeKind::ckDelete, i++, j});
+      while (j < aj) fCompares.push_back({TChangeKind::ckAdd, i, j++});
+    }
     // An exhausted side leaves only changes on the other: never reached by
     // a consistent run, but the walk must end.
     if (!moved) {

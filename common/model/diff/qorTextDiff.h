@@ -29,12 +29,20 @@ struct TCompareRec {
 // (aIgnoreWhiteSpace) and lower-casing it (aIgnoreCase). An empty line is 0;
 // for characters below U+0100 this is the usual CRC-32 of their Latin-1 bytes.
 std::uint32_t HashLine(std::string_view aLine, bool aIgnoreCase = false, bool aIgnoreWhiteSpace = false);
+// The key of a line for pairing changed lines: the hash of its first word
+// (a name, quoted or not, or a keyword), without regard to case; 0 for a
+// line without one.
+std::uint32_t LineKey(std::string_view aLine);
 
 class TDiff {
  public:
   // Aligns the two sequences; False when Cancel stopped the run (the records
   // are then empty).
-  bool Execute(std::span<const std::uint32_t> a, std::span<const std::uint32_t> b);
+  // With keys (one per line, e.g. the hash of its first word), a deleted and
+  // an added line are paired as one changed line only where their keys are
+  // equal: a column's line never stands beside another column's.
+  bool Execute(std::span<const std::uint32_t> a, std::span<const std::uint32_t> b,
+               std::span<const std::uint32_t> aKeysA = {}, std::span<const std::uint32_t> aKeysB = {});
   // Asks a running Execute to stop (from any thread).
   void Cancel() { fCancel.store(true, std::memory_order_relaxed); }
   bool Cancelled() const { return fCancelled; }

@@ -102,6 +102,36 @@ TEST(TDiff, RunsOfInsertDeleteAndChange) {
   }
 }
 
+// With each line's key, a deleted and an added line are one changed line
+// only where they name the same thing: a dropped column never stands beside
+// another, added column as "changed".
+TEST(TDiff, KeysPairOnlyLinesOfOneName) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> left, right;
+    const char* runs;
+  };
+  const Case cases[] = {
+      {"a column changed", {"CREATE TABLE T (", "  ID INTEGER,", "  NAME VARCHAR(20)", ");"},
+       {"CREATE TABLE T (", "  ID INTEGER,", "  NAME VARCHAR(40)", ");"}, "=0,0 =1,1 ~2,2 =3,3 "},
+      {"one column dropped, another added", {"CREATE TABLE T (", "  ID INTEGER,", "  OLD_COL INTEGER", ");"},
+       {"CREATE TABLE T (", "  ID INTEGER,", "  NEW_COL DATE", ");"}, "=0,0 =1,1 -2,2 +3,2 =3,3 "},
+      {"the changed one after an added one", {"a", "  NAME VARCHAR(20)", "z"},
+       {"a", "  EMAIL VARCHAR(50)", "  NAME VARCHAR(40)", "z"}, "=0,0 +1,1 ~1,2 =2,3 "},
+      {"quoted names", {"x", "  \"Name\" int", "y"}, {"x", "  \"name\" bigint", "y"}, "=0,0 ~1,1 =2,2 "},
+  };
+  for (const auto& c : cases) {
+    TDiff d;
+    const auto a = Hashes(c.left), b = Hashes(c.right);
+    std::vector<std::uint32_t> ka, kb;
+    for (const auto& l : c.left) ka.push_back(LineKey(l));
+    for (const auto& l : c.right) kb.push_back(LineKey(l));
+    ASSERT_TRUE(d.Execute(a, b, ka, kb)) << c.name;
+    EXPECT_EQ(Runs(d), c.runs) << c.name;
+    ExpectConsistent(d, a, b);
+  }
+}
+
 TEST(TDiff, FindsAShortestEditOnRandomTexts) {
   // Few distinct lines make many equal candidates: the number of changes
   // must be the least possible (checked against the classic table).
