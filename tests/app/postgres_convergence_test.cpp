@@ -113,7 +113,7 @@ const testutil::TScenario kConvergenceCases[] = {
      "INSERT INTO public.idt (id, b) VALUES (1, 5);\n"},
     {"a view over a set operation in parentheses",
      "CREATE TABLE public.a (id int);\nCREATE TABLE public.b (id int);\nCREATE TABLE public.x (id int);\n"
-     "CREATE VIEW public.u AS SELECT t.id FROM ((SELECT a.id FROM public.a JOIN public.x USING (id))\n"
+     "CREATE VIEW public.u AS SELECT * FROM ((SELECT a.id FROM public.a JOIN public.x USING (id))\n"
      "  UNION ALL (SELECT b.id FROM public.b JOIN public.x USING (id))) t;\n"
      "CREATE VIEW public.w AS (SELECT id FROM public.a) EXCEPT (SELECT id FROM public.b ORDER BY id LIMIT 3);\n",
      "CREATE TABLE public.a (id int);\nCREATE TABLE public.b (id int);\nCREATE TABLE public.x (id int);\n"},

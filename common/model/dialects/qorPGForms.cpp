@@ -1,5 +1,6 @@
 #include "model/dialects/qorPGForms.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -981,12 +982,22 @@ void AlignPGTexts(TCustomObjs& aMaster) {
   for (const auto& entry : aMaster.Viw) {
     auto* viw = entry.Obj ? ObjAs<TViwData>(entry.Obj.get()) : nullptr;
     auto* ref = viw ? ObjAs<TViwData>(viw->RefObj()) : nullptr;
-    if (!ref || viw->Body() == ref->Body() ||
+    if (!ref) continue;
+    // A script's * over a subquery stands for columns its reader does not
+    // know: they are the server's, where the queries are otherwise one.
+    std::vector<std::string> mine = columns(*viw), theirs = columns(*ref);
+    auto known = [](const std::vector<std::string>& aNames) {
+      return !aNames.empty() && std::find(aNames.begin(), aNames.end(), std::string()) == aNames.end();
+    };
+    const bool unknown = known(mine) != known(theirs) && !mine.empty() && !theirs.empty();
+    if (unknown && known(mine)) theirs = mine;
+    else if (unknown) mine = theirs;
+    if (viw->Body() == ref->Body() ||
         (!same(viw->Body(), ref->Body()) &&
-         PGViewComparedForm(viw->Body(), columns(*viw)) != PGViewComparedForm(ref->Body(), columns(*ref))))
+         PGViewComparedForm(viw->Body(), mine) != PGViewComparedForm(ref->Body(), theirs)))
       continue;
     ref->SetBody(viw->Body());
-    ref->KeepDefinition(ref->Def());
+    ref->KeepDefinition(unknown ? viw->Def() : ref->Def());
   }
   for (const auto& entry : aMaster.Trg)
     if (auto* ref = entry.Obj ? entry.Obj->RefObj() : nullptr) alignBody(*entry.Obj, *ref);
