@@ -119,6 +119,7 @@ const testutil::TScenario kConvergenceCases[] = {
      "CREATE TABLE public.a (id int);\nCREATE TABLE public.b (id int);\nCREATE TABLE public.x (id int);\n"},
     {"tables and columns named old and new",
      "CREATE TABLE public.old (new integer, old text);\nCREATE TABLE public.new (old integer, new text, k int);\n"
+     "CREATE VIEW public.v AS SELECT old.new, new.old FROM public.old JOIN public.new ON old.new = new.old;\n"
      "CREATE FUNCTION public.pair(integer) RETURNS text LANGUAGE sql AS\n"
      "  'SELECT new.new FROM public.old JOIN public.new ON old.new = new.old WHERE old.new = $1';\n"
      "CREATE INDEX old_new ON public.old (new);\n",
