@@ -113,12 +113,13 @@ const testutil::TScenario kConvergenceCases[] = {
      "INSERT INTO public.idt (id, b) VALUES (1, 5);\n"},
     {"a view over a set operation in parentheses",
      "CREATE TABLE public.a (id int);\nCREATE TABLE public.b (id int);\nCREATE TABLE public.x (id int);\n"
-     "CREATE VIEW public.u AS SELECT t.id FROM ((SELECT a.id FROM public.a JOIN public.x USING (id))\n"
+     "CREATE VIEW public.u AS SELECT * FROM ((SELECT a.id FROM public.a JOIN public.x USING (id))\n"
      "  UNION ALL (SELECT b.id FROM public.b JOIN public.x USING (id))) t;\n"
      "CREATE VIEW public.w AS (SELECT id FROM public.a) EXCEPT (SELECT id FROM public.b ORDER BY id LIMIT 3);\n",
      "CREATE TABLE public.a (id int);\nCREATE TABLE public.b (id int);\nCREATE TABLE public.x (id int);\n"},
     {"tables and columns named old and new",
      "CREATE TABLE public.old (new integer, old text);\nCREATE TABLE public.new (old integer, new text, k int);\n"
+     "CREATE VIEW public.v AS SELECT old.new, new.old FROM public.old JOIN public.new ON old.new = new.old;\n"
      "CREATE FUNCTION public.pair(integer) RETURNS text LANGUAGE sql AS\n"
      "  'SELECT new.new FROM public.old JOIN public.new ON old.new = new.old WHERE old.new = $1';\n"
      "CREATE INDEX old_new ON public.old (new);\n",

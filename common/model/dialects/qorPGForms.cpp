@@ -486,8 +486,9 @@ bool PGFormPlainNumber(std::string_view v) {
 
 namespace {
 
-// The tokens of a text in the form it is compared in (PGComparedForm).
-std::vector<TPGTok> PGFormReduced(std::string_view aText) {
+// The tokens of a text in the form it is compared in (PGComparedForm);
+// without aRowNames (a view's query) NEW and OLD qualify as any name does.
+std::vector<TPGTok> PGFormReduced(std::string_view aText, bool aRowNames = true) {
   std::vector<TPGTok> in = PGFormTokens(aText);
   // Words read as the server writes them back.
   std::vector<TPGTok> toks;
@@ -569,9 +570,9 @@ std::vector<TPGTok> PGFormReduced(std::string_view aText) {
     toks = std::move(valued);
   }
   // Qualifiers go: schema.table.column is column; a rule's or trigger's
-  // NEW and OLD stay.
+  // NEW and OLD stay (aRowNames), where a view's query names tables so.
   for (std::size_t k = 0; k + 2 < toks.size(); ++k)
-    if (PGFormIsName(toks[k]) && !PGFormIs(toks[k], "new") && !PGFormIs(toks[k], "old") &&
+    if (PGFormIsName(toks[k]) && (!aRowNames || (!PGFormIs(toks[k], "new") && !PGFormIs(toks[k], "old"))) &&
         PGFormIs(toks[k + 1], ".") &&
         (PGFormIsName(toks[k + 2]) || PGFormIs(toks[k + 2], "*"))) {
       toks[k].Gone = toks[k + 1].Gone = true;
@@ -584,6 +585,19 @@ std::vector<TPGTok> PGFormReduced(std::string_view aText) {
       if (!t.Gone) out.push_back(std::move(t));
     return out;
   };
+  toks = live();
+  // The alias the server gives a relation whose name a view's query cannot
+  // use bare (FROM old old_1): its name, "_" and a number.
+  for (std::size_t k = 0; k + 1 < toks.size(); ++k) {
+    const std::string& name = toks[k].Text;
+    const std::string& alias = toks[k + 1].Text;
+    if (!PGFormIsName(toks[k]) || !PGFormIsName(toks[k + 1]) || alias.size() <= name.size() + 1 ||
+        alias.compare(0, name.size(), name) != 0 || alias[name.size()] != '_' ||
+        (toks[k].Kind == TPGTokKind::Word && PGFormClauseWord(name)))
+      continue;
+    if (std::all_of(alias.begin() + static_cast<std::ptrdiff_t>(name.size()) + 1, alias.end(), PGFormDigit))
+      toks[k + 1].Gone = true;
+  }
   toks = live();
   // Matching parentheses.
   auto pairs = [&toks] {
@@ -718,7 +732,7 @@ bool PGFormOperandTail(const TPGTok& t) {
 std::string PGComparedForm(std::string_view aText) { return PGFormJoined(PGFormReduced(aText)); }
 
 std::string PGViewComparedForm(std::string_view aQuery, const std::vector<std::string>& aColumns) {
-  std::vector<TPGTok> toks = PGFormReduced(aQuery);
+  std::vector<TPGTok> toks = PGFormReduced(aQuery, false);
   // The items of the first result list: after its SELECT (and DISTINCT)
   // up to the clause that ends it, split at the commas of its level.
   std::size_t from = 0;
@@ -982,12 +996,22 @@ void AlignPGTexts(TCustomObjs& aMaster) {
   for (const auto& entry : aMaster.Viw) {
     auto* viw = entry.Obj ? ObjAs<TViwData>(entry.Obj.get()) : nullptr;
     auto* ref = viw ? ObjAs<TViwData>(viw->RefObj()) : nullptr;
-    if (!ref || viw->Body() == ref->Body() ||
+    if (!ref) continue;
+    // A script's * over a subquery stands for columns its reader does not
+    // know: they are the server's, where the queries are otherwise one.
+    std::vector<std::string> mine = columns(*viw), theirs = columns(*ref);
+    auto known = [](const std::vector<std::string>& aNames) {
+      return !aNames.empty() && std::find(aNames.begin(), aNames.end(), std::string()) == aNames.end();
+    };
+    const bool unknown = known(mine) != known(theirs) && !mine.empty() && !theirs.empty();
+    if (unknown && known(mine)) theirs = mine;
+    else if (unknown) mine = theirs;
+    if (viw->Body() == ref->Body() ||
         (!same(viw->Body(), ref->Body()) &&
-         PGViewComparedForm(viw->Body(), columns(*viw)) != PGViewComparedForm(ref->Body(), columns(*ref))))
+         PGViewComparedForm(viw->Body(), mine) != PGViewComparedForm(ref->Body(), theirs)))
       continue;
     ref->SetBody(viw->Body());
-    ref->KeepDefinition(ref->Def());
+    ref->KeepDefinition(unknown ? viw->Def() : ref->Def());
   }
   for (const auto& entry : aMaster.Trg)
     if (auto* ref = entry.Obj ? entry.Obj->RefObj() : nullptr) alignBody(*entry.Obj, *ref);

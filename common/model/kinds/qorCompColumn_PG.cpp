@@ -117,7 +117,7 @@ std::string PGUsing(const TTblData& aTable, const TFldData& M, const TFldData& T
 // and the ownership are added, to the target's own sequence of the column
 // where it has one (so that the sequence keeps its value and is not
 // dropped), else to a new one.
-void PGSerialDefault(TSorvane& s, TTblData& aTable, TFldData& M, const std::string& aHead) {
+void PGSerialDefault(TSorvane& s, TTblData& aTable, TFldData& M, const TFldData& T, const std::string& aHead) {
   const std::string& schema = aTable.Schema();
   const std::string owner =
       PGQuoteIdent(schema) + "." + PGQuoteIdent(aTable.RefObjName()) + "." + PGQuoteIdent(M.ObjName());
@@ -139,7 +139,9 @@ void PGSerialDefault(TSorvane& s, TTblData& aTable, TFldData& M, const std::stri
     exec.Add("CREATE SEQUENCE " + name + (M.FieldType != T_::iftBigSerial ? " AS " + PGStoredType(M) : ""),
              TStatType::stStatement,
              implicitName, TDbObject::dboGenerator, TDbOperation::odbCreate);
-  AddColumnAlter(s, aTable, M, aHead + " SET DEFAULT nextval(" + QuotedStr(name) + "::regclass)");
+  // A default that draws from it already stays.
+  const std::string draw = "nextval(" + QuotedStr(name) + "::regclass)";
+  if (!SameText(T.DefValue(), draw)) AddColumnAlter(s, aTable, M, aHead + " SET DEFAULT " + draw);
   if (!sequence || sequence->OwnedBy != owner)
     exec.Add("ALTER SEQUENCE " + name + " OWNED BY " + owner, TStatType::stStatement,
              sequence ? sequence->ObjName() : implicitName, TDbObject::dboGenerator, TDbOperation::odbAlter);
@@ -221,7 +223,7 @@ void PGAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
                        TDbObject::dboGenerator, TDbOperation::odbAlter);
   }
   if (serial && !PGSerial(T)) {
-    PGSerialDefault(s, aTable, M, head);
+    PGSerialDefault(s, aTable, M, T, head);
   } else if (!serial && PGSerial(T)) {
     alter(M.DefValue().empty() ? " DROP DEFAULT" : " SET DEFAULT " + M.DefValue());
     // The sequence serial made goes with the default that used it, unless

@@ -131,6 +131,11 @@ const TFormCase kFormCases[] = {
     {"execute procedure", "CREATE TRIGGER t BEFORE UPDATE ON product FOR EACH ROW EXECUTE PROCEDURE touch()",
      "CREATE TRIGGER t BEFORE UPDATE ON public.product FOR EACH ROW EXECUTE FUNCTION public.touch()", true},
     {"another trigger function", "EXECUTE PROCEDURE touch()", "EXECUTE FUNCTION public.stamp()", false},
+    // A rule's condition in the parentheses the server gives it.
+    {"rule condition", "ON INSERT TO r WHERE NEW.id < 0 DO INSTEAD NOTHING",
+     "ON INSERT TO public.r WHERE (new.id < 0) DO INSTEAD NOTHING", true},
+    {"another rule condition", "ON INSERT TO r WHERE NEW.id < 0 DO INSTEAD NOTHING",
+     "ON INSERT TO public.r WHERE (new.id > 0) DO INSTEAD NOTHING", false},
 };
 
 TEST(PGComparedForm, ScriptAndServerFormsReduceAlike) {
@@ -165,6 +170,21 @@ TEST(PGViewComparedForm, StarsAndColumnListsReadAsTheServerWritesThem) {
        {"b"}, false},
       {"another item under the same column", "SELECT a FROM t", {"x"}, " SELECT t.b AS x\n   FROM t;", {"x"},
        false},
+      // Tables named old and new, which the server names anew in a view.
+      {"tables named old and new", "SELECT old.new, new.old FROM public.old JOIN public.new ON old.new = new.old",
+       {"new", "old"},
+       " SELECT old_1.new,\n    new_1.old\n   FROM (old old_1\n     JOIN new new_1 ON ((old_1.new = new_1.old)));",
+       {"new", "old"}, true},
+      {"tables named old and new joined otherwise", "SELECT old.new FROM public.old JOIN public.new ON old.new = 1",
+       {"new"}, " SELECT old_1.new\n   FROM (old old_1\n     JOIN new new_1 ON ((old_1.new = new_1.old)));", {"new"},
+       false},
+      // A set operation in parentheses, which the server prints without.
+      {"set operation in parentheses",
+       "SELECT * FROM ((SELECT a.id FROM a JOIN x USING (id)) UNION ALL (SELECT b.id FROM b JOIN x USING (id))) t",
+       {"id"},
+       " SELECT t.id\n   FROM ( SELECT a.id\n           FROM (a\n             JOIN x USING (id))\n        UNION ALL\n"
+       "         SELECT b.id\n           FROM (b\n             JOIN x USING (id))) t;",
+       {"id"}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
