@@ -3,6 +3,8 @@
 // engine: the script drops what differs, and VICTIM keeps its rows.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "firebird_harness.h"
 #include "model/base/qorUtils.h"
 
@@ -60,4 +62,17 @@ TEST_F(FirebirdInjection, CheckTextClosingTheConstraintDropComment) {
       "CREATE TABLE VICTIM (ID INTEGER);\n"
       "CREATE TABLE T (A VARCHAR(40), CHECK (A <> '*/DROP TABLE VICTIM;/*'));\n",
       true);
+}
+
+// A MySQL master's check literal whose quote a backslash escapes: read as
+// MySQL reads it, it is written as Firebird reads the same value, and the
+// statement after it stays inside the literal.
+TEST_F(FirebirdInjection, AMySQLEscapedQuoteStaysInsideTheLiteral) {
+  std::filesystem::create_directories(dir + "/config/Sorvane");
+  WriteFile("config/Sorvane/Sorvane.ini", "[Database]\nDatabaseTypeM=2\nDatabaseTypeT=0\n");
+  Run("CREATE TABLE VICTIM (ID INT);\n"
+      "CREATE TABLE T (A VARCHAR(40), CONSTRAINT CK_A CHECK (A <> 'x\\';DROP TABLE VICTIM;-- '));\n",
+      "CREATE TABLE VICTIM (ID INTEGER);\nCREATE TABLE T (A VARCHAR(40));\n", false);
+  const std::string update = UpdateForIsql();
+  EXPECT_NE(update.find("'x'';DROP TABLE VICTIM;-- '"), std::string::npos) << update;
 }
