@@ -16,7 +16,17 @@
 namespace {
 
 const std::string kDrivers = "/usr/lib/x86_64-linux-gnu/odbc/";
-const std::string kOledbAliasesNoDifference = "Comparing: No differences encountered...";
+// An OLE DB source gives no foreign keys, checks, defaults and the like:
+// a comparison from one names that in its warnings, so its outcome is
+// never "No differences encountered"; one that found nothing writes an
+// update script without a statement.
+void ExpectNothingWritten(const testutil::SorvaneRun& aRun, const testutil::RunResult& aResult,
+                          const std::string& aScript) {
+  EXPECT_EQ(aResult.ExitCode, qor::ceCompared) << aResult.Err;
+  EXPECT_NE(aResult.Err.find("The master's OLE DB source gives no column defaults"), std::string::npos) << aResult.Err;
+  const std::string update = aRun.Read(aScript);
+  for (const char* word : {"CREATE", "ALTER", "DROP"}) EXPECT_EQ(update.find(word), std::string::npos) << update;
+}
 
 qor::TDatabaseData OLEDBAlias(const std::string& aAlias, qor::TDatabaseType aType, const std::string& aDatabase,
                               const std::string& aConnectionString = {}) {
@@ -56,8 +66,8 @@ TEST_F(OLEDBAliases, AnAccessFileBuildsAPostgreSQLDatabaseThatThenComparesEqual)
   WriteFile("update.sql", update);
   r = Psql("northwind", "update.sql");
   ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << update;
-  r = run.Sorvane({"-mdb:nwind", "-tdb:pgnw"});
-  EXPECT_NE(r.Err.find(kOledbAliasesNoDifference), std::string::npos) << r.Err;
+  r = run.Sorvane({"-mdb:nwind", "-tdb:pgnw", "-r:again.sql"});
+  ExpectNothingWritten(run, r, "again.sql");
 }
 
 // A file whose name holds "=" and ";" is read under that name, not taken
@@ -77,15 +87,16 @@ TEST_F(OLEDBAliases, AnAccessFileNameHoldingAnEqualsSignIsKeptAsGiven) {
 TEST_F(OLEDBAliases, ACustomODBCSourceComparesEqualToTheSameDatabaseThroughItsNativeKind) {
   ASSERT_EQ(CreateDb("shop").ExitCode, 0);
   WriteFile("shop.sql",
-            "CREATE TABLE item (id integer NOT NULL, name varchar(30) NOT NULL, price numeric(8,2),"
+            "CREATE TABLE item (id integer NOT NULL, name varchar(30) NOT NULL, price numeric(8,2) DEFAULT 0,"
             " CONSTRAINT pk_item PRIMARY KEY (id));\nCREATE UNIQUE INDEX ux_item_name ON item (name);\n");
   ASSERT_EQ(Psql("shop", "shop.sql").ExitCode, 0);
   const std::string odbc = "Driver={PostgreSQL ANSI};Server=127.0.0.1;Port=" + std::to_string(port) +
                            ";Database=shop;UID=postgres;PWD={not;used}";
   run.WriteAliases({OLEDBAlias("odbcshop", qor::TDatabaseType::dbCustomOLEDB, "", odbc),
                     testutil::PostgresAlias("pgshop", "shop", port)});
-  const testutil::RunResult r = run.Sorvane({"-mdb:odbcshop", "-tdb:pgshop"});
-  EXPECT_NE(r.Err.find(kOledbAliasesNoDifference), std::string::npos) << r.Err;
+  // The target's default, which the source does not give, stays.
+  const testutil::RunResult r = run.Sorvane({"-mdb:odbcshop", "-tdb:pgshop", "-r:update.sql"});
+  ExpectNothingWritten(run, r, "update.sql");
   EXPECT_EQ(r.Err.find("not;used"), std::string::npos) << r.Err;
 }
 

@@ -260,6 +260,7 @@ bool TSorvane::ExtractDatabases() {
   RestoreCompareObjects();
   fConversionWarnings.clear();
   fNotCarriedKinds.Clear();
+  fKeepTargetDefaults = false;
   fMsgMngr->Clear();
   AllowExtractTarget = true;
   AllowExtractMaster = true;
@@ -1030,6 +1031,22 @@ void AlignMySQL(TCustomObjs& master) {
   }
 }
 
+// An OLE DB source's catalog gives no column defaults an update could
+// write (an ODBC driver's is the server's own text, an Access file's none):
+// a master column read from one takes its counterpart's, so that a default
+// never read is never dropped.
+void KeepTargetDefaults(TCustomObjs& master) {
+  for (const auto& entry : master.Tbl) {
+    TTblData* tbl = entry.Obj.get();
+    if (!tbl || !tbl->RefObj()) continue;
+    for (const auto& column : tbl->Flds) {
+      TFldData* m = column.Obj.get();
+      const auto* t = m ? ObjAs<const TFldData>(m->RefObj()) : nullptr;
+      if (t && m->DefValue().empty() && !t->DefValue().empty()) m->SetDefValue(t->DefValue());
+    }
+  }
+}
+
 void AlignOracle(TCustomObjs& master, const TCustomObjs& target) {
   const TConnectionOptions& conn = target.ConnectionOptions();
   const std::string schema = conn.DatabaseName != conn.HostName ? conn.DatabaseName : std::string();
@@ -1064,6 +1081,7 @@ void TSorvane::AlignTargetSpecifics() {
   TCustomObjs* master = fDBMaster ? fDBMaster->Objs() : nullptr;
   TCustomObjs* target = fDBTarget ? fDBTarget->Objs() : nullptr;
   if (!master || !target) return;
+  if (fKeepTargetDefaults) KeepTargetDefaults(*master);
   // Each target server gives some texts back in forms of its own: the
   // master's are brought to them before the comparison, by the routines
   // above, which share this unit's helpers.

@@ -311,6 +311,9 @@ class TSorvane : public TCustomSorvane {
   std::vector<std::string> fConversionWarnings;
   // The kinds the conversion of the master model did not carry over.
   TCmpObjSetType fNotCarriedKinds;
+  // The master, read from an OLE DB source, gave no column defaults: its
+  // columns take their counterparts' (AlignTargetSpecifics).
+  bool fKeepTargetDefaults = false;
 
  private:
   // Checks and prepares one side before its extraction; False when its

@@ -802,6 +802,9 @@ void TSorvane::ConvertMasterModel() {
       AddConversionWarning("The master's OLE DB source gives no foreign keys, unique or check constraints, triggers, "
                            "routines, sequences, domains, grants or descriptions: the target's are left as they are.");
     }
+    // Its columns' defaults stay the target's (TSorvane::AlignTargetSpecifics).
+    fKeepTargetDefaults = true;
+    AddConversionWarning("The master's OLE DB source gives no column defaults: the target's are left as they are.");
   }
   // The master's texts first, while they are still of its dialect: a
   // literal that is safe in one dialect can end early in another (a
