@@ -21,13 +21,16 @@ void TMySQLExec::LoadScript(const std::vector<std::string>& aScript) {
 TStatement* TMySQLExec::Add(const std::string& aText, TStatType aTyp, const std::string& aObjName,
                             TDbObject aObjType, TDbOperation aOperation, const std::string& aOwnName,
                             const std::string& aTerm) {
-  if (!fLoading && (aTyp == TStatType::stProcedure || aTyp == TStatType::stTrigger)) {
+  // Routines and triggers (their sql_mode and character set) and views
+  // (their character set).
+  if (!fLoading && (aTyp == TStatType::stProcedure || aTyp == TStatType::stTrigger ||
+                    (aTyp == TStatType::stStatement && aObjType == TDbObject::dboView))) {
     if (const std::optional<TMySQLModeApart> apart = MySQLModeApart(aText)) {
       // Statements, not the script's own settings (stSet), which the
       // executor leaves to its session: these it must run.
-      TSQLExec::Add(apart->ModeOn, TStatType::stStatement);
+      for (const std::string& on : apart->On) TSQLExec::Add(on, TStatType::stStatement);
       TStatement* created = TSQLExec::Add(apart->Create, aTyp, aObjName, aObjType, aOperation, aOwnName, aTerm);
-      TSQLExec::Add(kMySQLModeOff, TStatType::stStatement);
+      for (const std::string& off : apart->Off) TSQLExec::Add(off, TStatType::stStatement);
       return created;
     }
   }

@@ -725,7 +725,7 @@ void AlignMySQLTexts(TCustomObjs& master) {
       context->SqlMode = std::move(stored);
       changed = true;
     }
-    if (a.SqlMode != b.SqlMode || a.Definer != b.Definer) {
+    if (a.SqlMode != b.SqlMode || a.Definer != b.Definer || a.Charset != b.Charset) {
       TMySQLStoredContext::FillEither(a, b);
       changed = true;
     }
@@ -739,14 +739,17 @@ void AlignMySQLTexts(TCustomObjs& master) {
   for (const auto& entry : master.Trg)
     if (auto* ref = entry.Obj ? ObjAs<TTrgData>(entry.Obj->RefObj()) : nullptr)
       if (auto* m = ObjAs<TTrgData>(entry.Obj.get())) fill(*m, *ref, m->MySQLContext, ref->MySQLContext);
-  // Likewise a view's definer: a script's view without DEFINER keeps the
-  // target's.
+  // Likewise a view's definer and session character set: a script's view
+  // without DEFINER keeps the target's.
   for (const auto& entry : master.Viw)
     if (auto* ref = entry.Obj ? ObjAs<TViwData>(entry.Obj->RefObj()) : nullptr)
-      if (auto* m = ObjAs<TViwData>(entry.Obj.get()); m && m->Definer != ref->Definer) {
-        if (!m->Definer.empty() && !ref->Definer.empty()) continue;
+      if (auto* m = ObjAs<TViwData>(entry.Obj.get()); m && (m->Definer != ref->Definer || m->Charset != ref->Charset)) {
+        const bool definers = m->Definer.empty() || ref->Definer.empty();
+        const bool charsets = m->Charset.Client.empty() || ref->Charset.Client.empty();
+        if (!definers && !charsets) continue;
         if (m->Definer.empty()) m->Definer = ref->Definer;
         if (ref->Definer.empty()) ref->Definer = m->Definer;
+        TMySQLClientCharset::FillEither(m->Charset, ref->Charset);
         m->KeepDefinition(m->Def());
         ref->KeepDefinition(ref->Def());
       }
