@@ -2,6 +2,9 @@
 // the sql_mode set around a routine's or trigger's CREATE.
 #include "access/qorMySQLExec.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "model/kinds/qorComp_Tbl.h"
 #include "parsers/mysql/qorMySQLParser.h"
 
@@ -25,7 +28,22 @@ TStatement* TMySQLExec::Add(const std::string& aText, TStatType aTyp, const std:
   // (their character set).
   if (!fLoading && (aTyp == TStatType::stProcedure || aTyp == TStatType::stTrigger ||
                     (aTyp == TStatType::stStatement && aObjType == TDbObject::dboView))) {
-    if (const std::optional<TMySQLModeApart> apart = MySQLModeApart(aText)) {
+    std::optional<TMySQLModeApart> apart = MySQLModeApart(aText);
+    // A routine or trigger whose master did not say its mode (a script
+    // without SET sql_mode) was made under the mode of the session that
+    // ran that script, the server's own: the mode the head of the update
+    // sets for its tables' literals is not the routine's.
+    const bool routine = aTyp == TStatType::stProcedure || aTyp == TStatType::stTrigger;
+    const std::string_view create = apart ? std::string_view(apart->Create) : std::string_view(aText);
+    const bool modeSaid = apart && std::any_of(apart->On.begin(), apart->On.end(), [](const std::string& aOn) {
+                            return aOn.starts_with("SET @OLD_SQL_MODE");
+                          });
+    if (routine && !modeSaid && create.starts_with("CREATE")) {
+      if (!apart) apart = TMySQLModeApart{{}, aText, {}};
+      apart->On.emplace_back(kMySQLServerModeOn);
+      apart->Off.insert(apart->Off.begin(), kMySQLModeOff);
+    }
+    if (apart) {
       // Statements, not the script's own settings (stSet), which the
       // executor leaves to its session: these it must run.
       for (const std::string& on : apart->On) TSQLExec::Add(on, TStatType::stStatement);

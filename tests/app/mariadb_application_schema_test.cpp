@@ -99,16 +99,17 @@ CREATE TABLE )" + m + R"(_link (
   item_id INT DEFAULT NULL,
   action VARCHAR(20) NOT NULL,
   PRIMARY KEY (id),
-  KEY user_id (user_id),
   KEY item_id (item_id),
+  KEY user_id (user_id),
   FOREIGN KEY (user_id) REFERENCES app_user (id) ON DELETE SET NULL,
   FOREIGN KEY (item_id) REFERENCES mod1_item (id) ON DELETE SET NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 )";
 
   // The views: the application user's own, and the installer's.
-  s += R"(CREATE DEFINER=app@'%' SQL SECURITY DEFINER VIEW v_active_user AS
-  SELECT u.id, u.name FROM app_user u
+  s += "CREATE DEFINER=app@'%' SQL SECURITY DEFINER VIEW v_active_user AS\n  SELECT u.id, u.name";
+  s += aNewer ? ", u.email" : "";
+  s += R"( FROM app_user u
   WHERE NOT u.disabled AND NOT EXISTS (SELECT 1 FROM app_ban b WHERE b.user_id = u.id);
 CREATE VIEW v_item_state AS
   SELECT owner_id, COUNT(*) AS items,
@@ -127,7 +128,12 @@ CREATE TRIGGER app_user_bi BEFORE INSERT ON app_user FOR EACH ROW
 BEGIN
   IF NEW.name = '' THEN SET NEW.name = 'user'; END IF;
 END;;
-DELIMITER ;
+)";
+  if (aNewer)
+    s += R"(CREATE TRIGGER app_group_bi BEFORE INSERT ON app_group FOR EACH ROW
+  SET NEW.name = TRIM(NEW.name);;
+)";
+  s += R"(DELIMITER ;
 SET SQL_MODE='TRADITIONAL';
 DELIMITER ;;
 CREATE PROCEDURE p_close_item(IN p_id INT)
@@ -161,16 +167,38 @@ class MariaDBApplicationSchema : public testutil::MariaDBScenarioTest {
   MariaDBApplicationSchema() : MariaDBScenarioTest("sorvane-myapp") {}
 
   // The server's dump of aDb's schema, its comments (which name the
-  // database and the time) and its tables' counters left out.
+  // database and the time) and its tables' counters left out, and the
+  // texts of its routines and triggers (between DELIMITER ;; and DELIMITER
+  // ;), which the server keeps as the statement that made them spelt them.
   std::string Dump(const std::string& aDb) {
     const RunResult d = server->Dump(run.dir, aDb, run.dir + "/dump.sql");
     EXPECT_EQ(d.ExitCode, 0) << d.Err;
     static const std::regex counter(" AUTO_INCREMENT=[0-9]+");
     std::string kept;
+    bool body = false;
     std::istringstream lines(ReadFile(run.dir + "/dump.sql"));
-    for (std::string line; std::getline(lines, line);)
-      if (!line.starts_with("-- ")) kept += std::regex_replace(line, counter, "") + "\n";
+    for (std::string line; std::getline(lines, line);) {
+      if (line == "DELIMITER ;;") body = true;
+      if (line == "DELIMITER ;") body = false;
+      if (!body && !line.starts_with("-- ")) kept += std::regex_replace(line, counter, "") + "\n";
+    }
     return kept;
+  }
+  // What the server keeps with each view, routine and trigger of aDb
+  // besides its text: its definer, mode and session character sets; the
+  // modes alone where aModesOnly.
+  std::string StoredContexts(const std::string& aDb, bool aModesOnly = false) {
+    const std::string routines = aModesOnly ? ", SQL_MODE"
+                                            : ", DEFINER, SQL_MODE, CHARACTER_SET_CLIENT, COLLATION_CONNECTION, "
+                                              "DATABASE_COLLATION";
+    std::string s = Query(aDb, "SELECT ROUTINE_NAME" + routines +
+                                   " FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = DATABASE() ORDER BY 1") +
+                    Query(aDb, "SELECT TRIGGER_NAME" + routines +
+                                   " FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE() ORDER BY 1");
+    if (!aModesOnly)
+      s += Query(aDb, "SELECT TABLE_NAME, DEFINER, SECURITY_TYPE, CHARACTER_SET_CLIENT, COLLATION_CONNECTION "
+                      "FROM information_schema.VIEWS WHERE TABLE_SCHEMA = DATABASE() ORDER BY 1");
+    return s;
   }
 };
 
@@ -208,13 +236,37 @@ TEST_F(MariaDBApplicationSchema, TheOlderVersionUpdatedDumpsAsTheNewer) {
   r = server->Run(run.dir, applied, run.dir + "/update.sql");
   ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << script;
 
-  const std::string masterDump = Dump(master);
+  const std::string masterDump = Dump(master), masterContexts = StoredContexts(master);
+  EXPECT_NE(masterDump.find("DEFINER=`app`@`%` SQL SECURITY DEFINER */\n/*!50001 VIEW `v_active_user`"),
+            std::string::npos)
+      << masterDump;
+  EXPECT_NE(masterContexts.find("f_label_length\troot@localhost\tREAL_AS_FLOAT,PIPES_AS_CONCAT,ANSI_QUOTES,"
+                                "IGNORE_SPACE,ANSI\tutf8mb3\tutf8mb3_general_ci\t"),
+            std::string::npos)
+      << masterContexts;
   for (const std::string& db : {updated, applied}) {
     SCOPED_TRACE(db);
     scenarios.ExpectNothingBetween({"-mdb:" + master, "-tdb:" + db});
     scenarios.ExpectNothingBetween({"-m:newer.sql", "-tdb:" + db});
     EXPECT_EQ(Dump(db), masterDump) << script;
+    EXPECT_EQ(StoredContexts(db), masterContexts) << script;
   }
+
+  // Updated from the newer script, which says the modes of some routines
+  // and triggers only: those it does not say are made under the server's
+  // own mode, as the client made the master's, not under the mode the
+  // update sets for its tables.
+  const std::string fromScript = Build("appscr", older);
+  aliases.push_back(testutil::ServerAlias(fromScript, qor::TDatabaseType::dbMySQL,
+                                          static_cast<std::int32_t>(qor::TMySQLServerVersionType::st_MySQL_5x),
+                                          fromScript, "cmp", server->Port()));
+  run.WriteAliases(aliases);
+  scenarios.CompareAndUpdate({"-m:newer.sql", "-tdb:" + fromScript});
+  EXPECT_EQ(StoredContexts(fromScript, true), StoredContexts(master, true));
+  EXPECT_NE(StoredContexts(fromScript, true).find("app_group_bi\tSTRICT_TRANS_TABLES,"
+                                                   "ERROR_FOR_DIVISION_BY_ZERO,NO_AUTO_CREATE_USER,"
+                                                   "NO_ENGINE_SUBSTITUTION\n"),
+            std::string::npos);
 }
 
 }  // namespace

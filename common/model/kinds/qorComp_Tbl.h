@@ -153,6 +153,9 @@ struct TMySQLModeApart {
 };
 std::optional<TMySQLModeApart> MySQLModeApart(std::string_view aDef);
 inline constexpr const char* kMySQLModeOff = "SET sql_mode = @OLD_SQL_MODE";
+// The SET that makes a routine or trigger whose mode its master did not say
+// under the server's own mode, as the client that ran the master made it.
+inline constexpr const char* kMySQLServerModeOn = "SET @OLD_SQL_MODE = @@SQL_MODE, sql_mode = @@GLOBAL.sql_mode";
 inline constexpr const char* kMySQLCharsetOff =
     "SET character_set_client = @saved_cs_client, collation_connection = @saved_col_connection";
 // aCreate behind the SET STATEMENT of aAssignments (as CreateWords and
