@@ -745,7 +745,8 @@ void AlignMySQLTexts(TCustomObjs& master) {
     if (auto* ref = entry.Obj ? ObjAs<TViwData>(entry.Obj->RefObj()) : nullptr)
       if (auto* m = ObjAs<TViwData>(entry.Obj.get()); m && (m->Definer != ref->Definer || m->Charset != ref->Charset)) {
         const bool definers = m->Definer.empty() || ref->Definer.empty();
-        const bool charsets = m->Charset.Client.empty() || ref->Charset.Client.empty();
+        const bool charsets = m->Charset.Client.empty() || ref->Charset.Client.empty() ||
+                              m->Charset.Collation.empty() || ref->Charset.Collation.empty();
         if (!definers && !charsets) continue;
         if (m->Definer.empty()) m->Definer = ref->Definer;
         if (ref->Definer.empty()) ref->Definer = m->Definer;

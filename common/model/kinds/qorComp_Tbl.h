@@ -118,7 +118,8 @@ struct TMySQLClientCharset {
   std::string Client;
   std::string Collation;
   bool operator==(const TMySQLClientCharset&) const = default;
-  // The SET STATEMENT assignments of both, empty where either is unknown or
+  // The SET STATEMENT assignments of both (of the set alone where the
+  // collation is unknown: its default), empty where the set is unknown or
   // where aText (UTF-8, as the script is written) would be read otherwise
   // under the set: only the utf8 sets, and for a text in ASCII the sets
   // whose first half is ASCII.

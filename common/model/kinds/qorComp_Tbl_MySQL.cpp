@@ -266,7 +266,7 @@ std::string MySQLSetStatement(std::string_view aAssignments, std::string aCreate
 }
 
 std::string TMySQLClientCharset::Assignments(std::string_view aText) const {
-  if (Client.empty() || Collation.empty()) return {};
+  if (Client.empty()) return {};
   // The names go into the script bare: a name of anything but letters,
   // digits and _ is none the server gave.
   for (const std::string* name : {&Client, &Collation})
@@ -284,12 +284,20 @@ std::string TMySQLClientCharset::Assignments(std::string_view aText) const {
     for (const char c : aText)
       if (static_cast<unsigned char>(c) >= 0x80) return {};
   }
+  // A script's SET NAMES without COLLATE: the set's default collation,
+  // which the server sets with character_set_connection.
+  if (Collation.empty()) return "character_set_client = " + Client + ", character_set_connection = " + Client;
   return "character_set_client = " + Client + ", collation_connection = " + Collation;
 }
 
 void TMySQLClientCharset::FillEither(TMySQLClientCharset& a, TMySQLClientCharset& b) {
   if (a.Client.empty()) a = b;
   if (b.Client.empty()) b = a;
+  // A script that named the set alone: the collation the server gave it.
+  if (SameText(a.Client, b.Client)) {
+    if (a.Collation.empty()) a.Collation = b.Collation;
+    if (b.Collation.empty()) b.Collation = a.Collation;
+  }
 }
 
 std::optional<TMySQLModeApart> MySQLModeApart(std::string_view aDef) {
@@ -297,7 +305,7 @@ std::optional<TMySQLModeApart> MySQLModeApart(std::string_view aDef) {
   if (!aDef.starts_with(kHead)) return std::nullopt;
   TMySQLModeApart apart;
   std::string_view modeLiteral;
-  std::string client, collation;
+  std::string client, collation, collationName;
   std::size_t at = kHead.size();
   for (;;) {
     const std::size_t eq = aDef.find(" = ", at);
@@ -326,8 +334,8 @@ std::optional<TMySQLModeApart> MySQLModeApart(std::string_view aDef) {
       modeLiteral = value;
     else if (name == "character_set_client")
       client = value;
-    else if (name == "collation_connection")
-      collation = value;
+    else if (name == "collation_connection" || name == "character_set_connection")
+      collation = value, collationName = name;
     else
       return std::nullopt;
     if (aDef.substr(to, 2) == ", ") {
@@ -341,7 +349,7 @@ std::optional<TMySQLModeApart> MySQLModeApart(std::string_view aDef) {
   if (!client.empty() && !collation.empty()) {
     apart.On.push_back("SET @saved_cs_client = @@character_set_client, @saved_col_connection = @@collation_connection, "
                        "character_set_client = " +
-                       client + ", collation_connection = " + collation);
+                       client + ", " + collationName + " = " + collation);
   }
   if (!modeLiteral.empty()) {
     apart.On.push_back("SET @OLD_SQL_MODE = @@SQL_MODE, sql_mode = " + std::string(modeLiteral));
