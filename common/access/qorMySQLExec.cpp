@@ -35,7 +35,7 @@ TStatement* TMySQLExec::Add(const std::string& aText, TStatType aTyp, const std:
     // sets for its tables' literals is not the routine's.
     // (An emptied body, made again whole later, reads nothing under it.)
     const bool routine = (aTyp == TStatType::stProcedure || aTyp == TStatType::stTrigger) &&
-                         aOperation != TDbOperation::odbEmptyCreate;
+                         aOperation != TDbOperation::odbEmptyCreate && aOperation != TDbOperation::odbEmpty;
     const std::string_view create = apart ? std::string_view(apart->Create) : std::string_view(aText);
     const bool modeSaid = apart && std::any_of(apart->On.begin(), apart->On.end(), [](const std::string& aOn) {
                             return aOn.starts_with("SET @OLD_SQL_MODE");
