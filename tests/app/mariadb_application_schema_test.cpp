@@ -270,3 +270,30 @@ TEST_F(MariaDBApplicationSchema, TheOlderVersionUpdatedDumpsAsTheNewer) {
 }
 
 }  // namespace
+
+namespace {
+
+// A view made in a character set in which the script's UTF-8 text reads
+// otherwise is not made in it by the update, which says so; one made in a
+// set whose ASCII text reads alike is made in it.
+TEST_F(MariaDBApplicationSchema, ASetThatWouldReadTheTextOtherwiseIsNamed) {
+  const std::string master = Build("setmaster",
+                                   "SET NAMES latin1;\n"
+                                   "CREATE VIEW v_label AS SELECT 'caf\xc3\xa9' AS label;\n"
+                                   "CREATE VIEW v_plain AS SELECT 'cafe' AS label;\n");
+  const std::string target = Build("settarget", "SELECT 1;\n");
+  WriteAliases({master, target});
+  std::string messages;
+  const std::string update = scenarios.Compare({"-mdb:" + master, "-tdb:" + target}, "update.sql", &messages);
+  EXPECT_NE(messages.find("Warning: View v_label was made in character set latin1, which reads the script's UTF-8 "
+                          "text otherwise: the update makes it in the session's"),
+            std::string::npos)
+      << messages;
+  EXPECT_EQ(messages.find("View v_plain was made"), std::string::npos) << messages;
+  EXPECT_NE(update.find("character_set_client = latin1, collation_connection = latin1_swedish_ci;\r\n\r\n"
+                        "CREATE DEFINER=`root`@`localhost` VIEW `v_plain`"),
+            std::string::npos)
+      << update;
+}
+
+}  // namespace

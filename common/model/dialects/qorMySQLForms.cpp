@@ -793,6 +793,23 @@ void AlignMySQLTexts(TCustomObjs& master) {
     if (auto* ref = entry.Obj ? ObjAs<TCtrData>(entry.Obj->RefObj()) : nullptr;
         ref && ref->ctType() == TConstraintType::ctCheck)
       align(*entry.Obj, *ref, TMySQLForm::kSqlQuery);
+  // A session character set in which the script's UTF-8 text would read
+  // otherwise is not set around the statement that makes the object: where
+  // the update makes it, the object takes the session's set, and the DBA is
+  // told so.
+  auto warnCharset = [&master](const char* aKind, TDbObj& aObj, const TMySQLClientCharset& aCharset) {
+    if (aCharset.Client.empty() || !aCharset.Assignments(aObj.Body()).empty()) return;
+    if (aObj.RefObj() && aObj.Def() == aObj.RefObj()->Def()) return;
+    master.DoLogNextLine("Warning: " + std::string(aKind) + " " + aObj.ObjName() + " was made in character set " +
+                         aCharset.Client +
+                         ", which reads the script's UTF-8 text otherwise: the update makes it in the session's");
+  };
+  for (const auto& entry : master.Prc)
+    if (auto* m = ObjAs<TPrcData>(entry.Obj.get())) warnCharset("Routine", *m, m->MySQLContext.Charset);
+  for (const auto& entry : master.Trg)
+    if (auto* m = ObjAs<TTrgData>(entry.Obj.get())) warnCharset("Trigger", *m, m->MySQLContext.Charset);
+  for (const auto& entry : master.Viw)
+    if (auto* m = ObjAs<TViwData>(entry.Obj.get())) warnCharset("View", *m, m->Charset);
 }
 
 void MySQLBinaryAsCollation(TFldData& aFld, const std::string& aTableCharSet, const std::string& aTableCollation) {
