@@ -21,7 +21,10 @@ class TMySQLExec : public TSQLExec {
   // A routine or trigger created under its own sql_mode (SET STATEMENT ...
   // FOR CREATE, see MySQLModeApart) is added as the SET of the session's
   // mode, the CREATE and the SET that restores the mode: the client and the
-  // server then read its body under the mode it was made in. A loaded
+  // server then read its body under the mode it was made in. A view,
+  // routine or trigger made in its own session character set is added
+  // between the SETs of character_set_client and collation_connection and
+  // their restore, as the server then records them. A loaded
   // script's statements are added as they were written.
   TStatement* Add(const std::string& aText, TStatType aTyp, const std::string& aObjName = "",
                   TDbObject aObjType = TDbObject::dboUnknown, TDbOperation aOperation = TDbOperation::odbUnknown,

@@ -212,12 +212,17 @@ void TMySQLDBExtract::ExtractTables() {
     create->Open();
     std::string text = create->Eof() ? std::string() : create->Fields()[1].AsString();
     if (isView) text = WithoutOwnDatabase(text, QORConnection()->ConnectionOptions().DatabaseName);
+    // A view's row names the session it was made in.
+    TMySQLClientCharset charset;
+    if (isView && !create->Eof() && create->Fields().Count() >= 4)
+      charset = {Trim(create->Fields()[2].AsString()), Trim(create->Fields()[3].AsString())};
     obj->SetText(std::move(text));
     create->Close();
     create->ClearSQL();
 
     DoLogNextLine((isView ? "View: " : "Table: ") + obj->ObjName());
     fParser->ParseObjTxt(obj.get());
+    if (auto* view = ObjAs<TViwData>(obj.get())) view->Charset = std::move(charset);
     model->AddObj(std::move(obj));
   }
   CloseQuery();
@@ -264,6 +269,8 @@ void TMySQLDBExtract::ExtractRoutines() {
     // The server's text is one routine, read whole: nothing it holds ends it.
     // Its bytes are kept as the server gave them.
     prc->SetText(q.Eof() ? std::string() : Trim(q.Fields()[2].AsString()));
+    if (!q.Eof() && q.Fields().Count() >= 5)
+      prc->MySQLContext.Charset = {Trim(q.Fields()[3].AsString()), Trim(q.Fields()[4].AsString())};
     DoLogNextLine("Parse proc(func): " + prc->ObjName());
     fParser->ParseObjTxt(prc);
     CloseQuery();
@@ -305,6 +312,7 @@ void TMySQLDBExtract::ExtractTriggers() {
     // The mode the trigger runs under and the user it runs as.
     trg->MySQLContext.SqlMode = MySQLSqlMode(Trimmed(q, 6));
     trg->MySQLContext.Definer = MySQLDefinerOf(Trimmed(q, 7));
+    if (q.Fields().Count() >= 10) trg->MySQLContext.Charset = {Trimmed(q, 8), Trimmed(q, 9)};
     DoLogNextLine("Parse trigger: " + trg->ObjName());
     fParser->ParseObjTxt(trg.get());
     if (AcceptDbObj(trg.get())) model->AddObj(std::move(trg));

@@ -725,7 +725,7 @@ void AlignMySQLTexts(TCustomObjs& master) {
       context->SqlMode = std::move(stored);
       changed = true;
     }
-    if (a.SqlMode != b.SqlMode || a.Definer != b.Definer) {
+    if (a.SqlMode != b.SqlMode || a.Definer != b.Definer || a.Charset != b.Charset) {
       TMySQLStoredContext::FillEither(a, b);
       changed = true;
     }
@@ -739,14 +739,18 @@ void AlignMySQLTexts(TCustomObjs& master) {
   for (const auto& entry : master.Trg)
     if (auto* ref = entry.Obj ? ObjAs<TTrgData>(entry.Obj->RefObj()) : nullptr)
       if (auto* m = ObjAs<TTrgData>(entry.Obj.get())) fill(*m, *ref, m->MySQLContext, ref->MySQLContext);
-  // Likewise a view's definer: a script's view without DEFINER keeps the
-  // target's.
+  // Likewise a view's definer and session character set: a script's view
+  // without DEFINER keeps the target's.
   for (const auto& entry : master.Viw)
     if (auto* ref = entry.Obj ? ObjAs<TViwData>(entry.Obj->RefObj()) : nullptr)
-      if (auto* m = ObjAs<TViwData>(entry.Obj.get()); m && m->Definer != ref->Definer) {
-        if (!m->Definer.empty() && !ref->Definer.empty()) continue;
+      if (auto* m = ObjAs<TViwData>(entry.Obj.get()); m && (m->Definer != ref->Definer || m->Charset != ref->Charset)) {
+        const bool definers = m->Definer.empty() || ref->Definer.empty();
+        const bool charsets = m->Charset.Client.empty() || ref->Charset.Client.empty() ||
+                              m->Charset.Collation.empty() || ref->Charset.Collation.empty();
+        if (!definers && !charsets) continue;
         if (m->Definer.empty()) m->Definer = ref->Definer;
         if (ref->Definer.empty()) ref->Definer = m->Definer;
+        TMySQLClientCharset::FillEither(m->Charset, ref->Charset);
         m->KeepDefinition(m->Def());
         ref->KeepDefinition(ref->Def());
       }
@@ -789,6 +793,23 @@ void AlignMySQLTexts(TCustomObjs& master) {
     if (auto* ref = entry.Obj ? ObjAs<TCtrData>(entry.Obj->RefObj()) : nullptr;
         ref && ref->ctType() == TConstraintType::ctCheck)
       align(*entry.Obj, *ref, TMySQLForm::kSqlQuery);
+  // A session character set in which the script's UTF-8 text would read
+  // otherwise is not set around the statement that makes the object: where
+  // the update makes it, the object takes the session's set, and the DBA is
+  // told so.
+  auto warnCharset = [&master](const char* aKind, TDbObj& aObj, const TMySQLClientCharset& aCharset) {
+    if (aCharset.Client.empty() || !aCharset.Assignments(aObj.Body()).empty()) return;
+    if (aObj.RefObj() && aObj.Def() == aObj.RefObj()->Def()) return;
+    master.DoLogNextLine("Warning: " + std::string(aKind) + " " + aObj.ObjName() + " was made in character set " +
+                         aCharset.Client +
+                         ", which reads the script's UTF-8 text otherwise: the update makes it in the session's");
+  };
+  for (const auto& entry : master.Prc)
+    if (auto* m = ObjAs<TPrcData>(entry.Obj.get())) warnCharset("Routine", *m, m->MySQLContext.Charset);
+  for (const auto& entry : master.Trg)
+    if (auto* m = ObjAs<TTrgData>(entry.Obj.get())) warnCharset("Trigger", *m, m->MySQLContext.Charset);
+  for (const auto& entry : master.Viw)
+    if (auto* m = ObjAs<TViwData>(entry.Obj.get())) warnCharset("View", *m, m->Charset);
 }
 
 void MySQLBinaryAsCollation(TFldData& aFld, const std::string& aTableCharSet, const std::string& aTableCollation) {

@@ -109,9 +109,27 @@ std::string MySQLColumnKey(const TFldData& aFld);
 // whose rights a SQL SECURITY DEFINER routine runs with. Either is unknown
 // when the text read did not say it (a script without SET sql_mode or
 // DEFINER): an unknown one is no difference.
+// MySQL: the session character set an object was made in, which the server
+// keeps with a view, routine or trigger (character_set_client and
+// collation_connection; empty when the text read did not say it). Made
+// again in the same session it keeps them: the statement that makes it
+// runs between SETs of both and their restore (MySQLModeApart).
+struct TMySQLClientCharset {
+  std::string Client;
+  std::string Collation;
+  bool operator==(const TMySQLClientCharset&) const = default;
+  // The SET STATEMENT assignments of both (of the set alone where the
+  // collation is unknown: its default), empty where the set is unknown or
+  // where aText (UTF-8, as the script is written) would be read otherwise
+  // under the set: only the utf8 sets, and for a text in ASCII the sets
+  // whose first half is ASCII.
+  std::string Assignments(std::string_view aText) const;
+  static void FillEither(TMySQLClientCharset& a, TMySQLClientCharset& b);
+};
 struct TMySQLStoredContext {
   std::optional<std::string> SqlMode;
   std::string Definer;  // `user`@`host`, as DEFINER= takes it
+  TMySQLClientCharset Charset;
   // The words that create aObj: CREATE (OR REPLACE where aReplace) with its
   // DEFINER, behind the SET STATEMENT that names its sql_mode (not for MySQL
   // 8, whose routines take the session's mode). The statement lists and
@@ -125,14 +143,25 @@ struct TMySQLStoredContext {
 // CREATE under that mode (both read the whole statement under the
 // session's), so a body whose literals need it would be split by the
 // client or refused by the server: the CREATE runs between a plain SET of
-// the session's mode (ModeOn, which keeps the mode it had in @OLD_SQL_MODE)
-// and the SET that restores it (kMySQLModeOff).
+// the session's mode (On, which keeps the mode it had in @OLD_SQL_MODE)
+// and the SET that restores it (Off, kMySQLModeOff). The session character
+// set (character_set_client, collation_connection), which SET STATEMENT
+// cannot set at all, is set and restored likewise.
 struct TMySQLModeApart {
-  std::string ModeOn;
+  std::vector<std::string> On;
   std::string Create;
+  std::vector<std::string> Off;
 };
 std::optional<TMySQLModeApart> MySQLModeApart(std::string_view aDef);
 inline constexpr const char* kMySQLModeOff = "SET sql_mode = @OLD_SQL_MODE";
+// The SET that makes a routine or trigger whose mode its master did not say
+// under the server's own mode, as the client that ran the master made it.
+inline constexpr const char* kMySQLServerModeOn = "SET @OLD_SQL_MODE = @@SQL_MODE, sql_mode = @@GLOBAL.sql_mode";
+inline constexpr const char* kMySQLCharsetOff =
+    "SET character_set_client = @saved_cs_client, collation_connection = @saved_col_connection";
+// aCreate behind the SET STATEMENT of aAssignments (as CreateWords and
+// TMySQLClientCharset::Assignments write them), or aCreate where none.
+std::string MySQLSetStatement(std::string_view aAssignments, std::string aCreate);
 // MySQL: a definer as DEFINER= takes it, from the user@host of the catalog
 // (split at the last "@") or from the user and host parts; CURRENT_USER and
 // an empty user give the unknown definer (empty).

@@ -251,33 +251,113 @@ std::string MySQLStoredSqlMode(std::string_view aModes, TMySQLModeServer aServer
 }
 
 std::string TMySQLStoredContext::CreateWords(const TDbObj& aObj, bool aReplace) const {
-  std::string s;
+  std::string set = Charset.Assignments(aObj.Body());
   const TCustomObjs* model = RenderingModel(aObj);
   if (SqlMode && !(model && model->MySQLServerOptions().MySQL8))
-    s = "SET STATEMENT sql_mode = " + SQLQuotedStr(*SqlMode, TDatabaseType::dbMySQL) + " FOR ";
-  s += aReplace ? "CREATE OR REPLACE" : "CREATE";
+    set += (set.empty() ? "" : ", ") + std::string("sql_mode = ") + SQLQuotedStr(*SqlMode, TDatabaseType::dbMySQL);
+  std::string s = aReplace ? "CREATE OR REPLACE" : "CREATE";
   if (!Definer.empty()) s += " DEFINER=" + Definer;
-  return s;
+  return MySQLSetStatement(set, std::move(s));
+}
+
+std::string MySQLSetStatement(std::string_view aAssignments, std::string aCreate) {
+  if (aAssignments.empty()) return aCreate;
+  return "SET STATEMENT " + std::string(aAssignments) + " FOR " + aCreate;
+}
+
+std::string TMySQLClientCharset::Assignments(std::string_view aText) const {
+  if (Client.empty()) return {};
+  // The names go into the script bare: a name of anything but letters,
+  // digits and _ is none the server gave.
+  for (const std::string* name : {&Client, &Collation})
+    for (const char c : *name)
+      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return {};
+  const std::string client = LowerCase(Client);
+  if (!client.starts_with("utf8")) {
+    // The script's text is UTF-8: read under another set, a byte past ASCII
+    // would be another character, so such a text keeps the session's set.
+    static constexpr std::string_view kAsciiSets[] = {
+        "ascii",  "latin1", "latin2", "latin5",   "latin7", "cp1250", "cp1251", "cp1256", "cp1257", "cp850",
+        "cp852",  "cp866",  "dec8",   "hp8",      "koi8r",  "koi8u",  "greek",  "hebrew", "armscii8", "geostd8",
+        "keybcs2", "macce", "macroman", "swe7", "tis620"};
+    if (std::find(std::begin(kAsciiSets), std::end(kAsciiSets), client) == std::end(kAsciiSets)) return {};
+    for (const char c : aText)
+      if (static_cast<unsigned char>(c) >= 0x80) return {};
+  }
+  // A script's SET NAMES without COLLATE: the set's default collation,
+  // which the server sets with character_set_connection.
+  if (Collation.empty()) return "character_set_client = " + Client + ", character_set_connection = " + Client;
+  return "character_set_client = " + Client + ", collation_connection = " + Collation;
+}
+
+void TMySQLClientCharset::FillEither(TMySQLClientCharset& a, TMySQLClientCharset& b) {
+  if (a.Client.empty()) a = b;
+  if (b.Client.empty()) b = a;
+  // A script that named the set alone: the collation the server gave it.
+  if (SameText(a.Client, b.Client)) {
+    if (a.Collation.empty()) a.Collation = b.Collation;
+    if (b.Collation.empty()) b.Collation = a.Collation;
+  }
 }
 
 std::optional<TMySQLModeApart> MySQLModeApart(std::string_view aDef) {
-  constexpr std::string_view kHead = "SET STATEMENT sql_mode = '", kFor = " FOR ";
+  constexpr std::string_view kHead = "SET STATEMENT ", kFor = " FOR ";
   if (!aDef.starts_with(kHead)) return std::nullopt;
-  // The literal as SQLQuotedStr wrote it: escaped and doubled quotes inside.
+  TMySQLModeApart apart;
+  std::string_view modeLiteral;
+  std::string client, collation, collationName;
   std::size_t at = kHead.size();
-  while (at < aDef.size()) {
-    if (aDef[at] == '\\' || (aDef[at] == '\'' && at + 1 < aDef.size() && aDef[at + 1] == '\'')) {
-      at += 2;
-    } else if (aDef[at] == '\'') {
-      break;
+  for (;;) {
+    const std::size_t eq = aDef.find(" = ", at);
+    if (eq == std::string_view::npos) return std::nullopt;
+    const std::string_view name = aDef.substr(at, eq - at);
+    std::size_t from = eq + 3, to = from;
+    if (to < aDef.size() && aDef[to] == '\'') {
+      // The literal as SQLQuotedStr wrote it: escaped and doubled quotes inside.
+      ++to;
+      while (to < aDef.size()) {
+        if (aDef[to] == '\\' || (aDef[to] == '\'' && to + 1 < aDef.size() && aDef[to + 1] == '\'')) {
+          to += 2;
+        } else if (aDef[to] == '\'') {
+          break;
+        } else {
+          ++to;
+        }
+      }
+      if (to >= aDef.size()) return std::nullopt;
+      ++to;
     } else {
-      ++at;
+      while (to < aDef.size() && aDef[to] != ',' && aDef[to] != ' ') ++to;
     }
+    const std::string_view value = aDef.substr(from, to - from);
+    if (name == "sql_mode" && value.starts_with('\''))
+      modeLiteral = value;
+    else if (name == "character_set_client")
+      client = value;
+    else if (name == "collation_connection" || name == "character_set_connection")
+      collation = value, collationName = name;
+    else
+      return std::nullopt;
+    if (aDef.substr(to, 2) == ", ") {
+      at = to + 2;
+      continue;
+    }
+    if (aDef.substr(to, kFor.size()) != kFor) return std::nullopt;
+    apart.Create = std::string(aDef.substr(to + kFor.size()));
+    break;
   }
-  if (at >= aDef.size() || aDef.substr(at + 1, kFor.size()) != kFor) return std::nullopt;
-  const std::string_view literal = aDef.substr(kHead.size() - 1, at + 2 - kHead.size());
-  return TMySQLModeApart{"SET @OLD_SQL_MODE = @@SQL_MODE, sql_mode = " + std::string(literal),
-                         std::string(aDef.substr(at + 1 + kFor.size()))};
+  if (!client.empty() && !collation.empty()) {
+    apart.On.push_back("SET @saved_cs_client = @@character_set_client, @saved_col_connection = @@collation_connection, "
+                       "character_set_client = " +
+                       client + ", " + collationName + " = " + collation);
+  }
+  if (!modeLiteral.empty()) {
+    apart.On.push_back("SET @OLD_SQL_MODE = @@SQL_MODE, sql_mode = " + std::string(modeLiteral));
+    apart.Off.emplace_back(kMySQLModeOff);
+  }
+  if (!client.empty() && !collation.empty()) apart.Off.emplace_back(kMySQLCharsetOff);
+  if (apart.On.empty()) return std::nullopt;
+  return apart;
 }
 
 void TMySQLStoredContext::FillEither(TMySQLStoredContext& a, TMySQLStoredContext& b) {
@@ -285,6 +365,7 @@ void TMySQLStoredContext::FillEither(TMySQLStoredContext& a, TMySQLStoredContext
   if (a.SqlMode && !b.SqlMode) b.SqlMode = a.SqlMode;
   if (a.Definer.empty()) a.Definer = b.Definer;
   if (b.Definer.empty()) b.Definer = a.Definer;
+  TMySQLClientCharset::FillEither(a.Charset, b.Charset);
 }
 
 std::string MySQLDefiner(std::string_view aUser, std::string_view aHost) {

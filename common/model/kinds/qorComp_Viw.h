@@ -45,6 +45,7 @@ class TViwData : public TDbObj {
   std::string Algorithm;
   std::string Definer;
   std::string SqlSecurity;
+  TMySQLClientCharset Charset;  // MySQL: the session it was made in
   // PostgreSQL's WITH (...) options (security_barrier, check_option), as
   // PgWithOptions writes them.
   std::string Options;

@@ -16,7 +16,8 @@ std::string MySQLViwDef(const TViwData& v) {
   // server would take whoever runs the script.
   if (!v.Definer.empty()) s += " DEFINER=" + v.Definer;
   if (!v.SqlSecurity.empty()) s += " SQL SECURITY " + v.SqlSecurity;
-  return s + " VIEW " + v.QuoteIdent(v.ObjName()) + v.GetFlds() + "\r\n AS \r\n" + v.Body();
+  return MySQLSetStatement(v.Charset.Assignments(v.Body()), s) + " VIEW " + v.QuoteIdent(v.ObjName()) + v.GetFlds() +
+         "\r\n AS \r\n" + v.Body();
 }
 
 }  // namespace

@@ -354,7 +354,14 @@ void TObjs::ExtractList(TObjList& aList, bool aSetOptions, bool aBlankAfter, Tex
     if (!obj) continue;
     SaveObjectFile(obj);
     if (aSetOptions) AddMSSQLSetOptions(obj->MsQuotedIdent, obj->MsAnsiNulls);
-    MetaData.push_back(aText(*obj) + TermString());
+    // A MySQL view made in its own session character set: the SETs around it.
+    const std::string text = aText(*obj);
+    const std::optional<TMySQLModeApart> apart = MySQLModeApart(text);
+    if (apart)
+      for (const std::string& on : apart->On) MetaData.push_back(on + TermString());
+    MetaData.push_back((apart ? apart->Create : text) + TermString());
+    if (apart)
+      for (const std::string& off : apart->Off) MetaData.push_back(off + TermString());
     if (aBlankAfter) MetaData.emplace_back();
     AddOwnerDef(obj, MetaData);
   }
@@ -490,14 +497,16 @@ void TObjs::ExtractBodies(TObjList& aList) {
       // too: the mode is set before the switch and restored after it.
       const std::string def = obj->Def();
       const std::optional<TMySQLModeApart> apart = MySQLModeApart(def);
-      if (apart) MetaData.push_back(apart->ModeOn + ";");
+      if (apart)
+        for (const std::string& on : apart->On) MetaData.push_back(on + ";");
       const std::string& create = apart ? apart->Create : def;
       const std::string term = BodyTermFor(dialect, create);
       MetaData.push_back(term == dialect.BodyTerm ? std::string(dialect.BodyTermOn)
                                                   : std::string(dialect.BodyTermSwitch) + term);
       MetaData.push_back(create + "\r\n" + term);
       MetaData.emplace_back(dialect.BodyTermOff);
-      if (apart) MetaData.push_back(std::string(kMySQLModeOff) + ";");
+      if (apart)
+        for (const std::string& off : apart->Off) MetaData.push_back(off + ";");
     } else {
       MetaData.push_back(obj->Def() + TermString());
     }

@@ -102,6 +102,7 @@ class TMySQLParser : public TCustomSQLParser {
     bool SqlMode = false;
     bool Global = false;
     std::string Variable;
+    std::string Name;  // the session variable's, in upper case
   };
   // An sql_mode as far as this reader can tell it: the mode, unknown unless a
   // literal gave it, and whether a backslash escapes in a literal under it.
@@ -241,6 +242,10 @@ class TMySQLParser : public TCustomSQLParser {
   // being read, and the DEFINER of the CREATE being read.
   std::optional<std::string> fSqlMode;
   std::optional<std::string> fStatementSqlMode;
+  // The session character set as SET NAMES or SET character_set_client and
+  // collation_connection put it, which a view, routine or trigger made in
+  // it keeps; unknown (empty) where the script did not say.
+  TMySQLClientCharset fCharset;
   // '"' quotes names (the session's mode holds ANSI_QUOTES).
   bool fAnsiQuotes = false;
   std::string fDefiner;

@@ -3,6 +3,7 @@
 // no object.
 
 #include <algorithm>
+#include <cctype>
 
 #include "model/objects/qorCompObj.h"
 #include "model/kinds/qorComp_Idx.h"
@@ -809,7 +810,8 @@ void TMySQLParser::ParseCreateDatabase() {
 
 void TMySQLParser::ParseSet() {
   Accept(sySet);
-  auto readValue = [this](const char* aError) {
+  std::string collation;
+  auto readValue = [this, &collation](const char* aError) {
     std::string value;
     if (Sy == syStringValue && StrQuoteCh == '\'')
       value = QuotedStr(StrVal);
@@ -818,9 +820,10 @@ void TMySQLParser::ParseSet() {
     else
       ErrMsg(aError);
     NextSym();
-    // COLLATE after the character set changes nothing here.
+    // COLLATE after the character set: the session's collation.
     if (Sy == syCollate) {
       NextSym();
+      collation = Sy == syStringValue ? StrVal : Ident;
       NextSym();
     }
     return value;
@@ -838,6 +841,10 @@ void TMySQLParser::ParseSet() {
     NextSym();
     const std::string value = readValue("Unknown/Invalid SET NAMES-statement.");
     if (Objs) Objs->MySQLServerOptions().Names = value;
+    // SET NAMES x sets the connection's collation to x's default, which
+    // the server knows: the object then takes character_set_connection x.
+    fCharset = {value.starts_with('\'') ? value.substr(1, value.size() - 2) : value, collation};
+    if (SameText(fCharset.Client, "DEFAULT")) fCharset = {};
     Report(TStatType::stSetNames, value, TDbObject::dboUnknown, TDbOperation::odbUnknown);
   } else if (Sy == syChar) {
     NextCheck(sySet);
@@ -911,6 +918,7 @@ void TMySQLParser::ResetSqlMode() {
   fBackslashEscapes = true;
   fAnsiQuotes = false;
   fSavedSqlModes.clear();
+  fCharset = {};
 }
 
 TMySQLParser::TSqlModeTarget TMySQLParser::ReadSqlModeTarget() {
@@ -928,6 +936,7 @@ TMySQLParser::TSqlModeTarget TMySQLParser::ReadSqlModeTarget() {
   }
   if (word.starts_with("@@")) word.erase(0, 2);
   target.SqlMode = word == "SQL_MODE";
+  target.Name = word;
   if (word.starts_with("@")) target.Variable = word;
   return target;
 }
@@ -962,6 +971,8 @@ bool TMySQLParser::ReadVariables(TSqlModeValue* aSqlMode) {
     Check(syEqual);
     NextSym();
     const auto known = SqlModeValue();
+    // The session's character set, named bare or as a literal.
+    const std::string charsetValue = Sy == syStringValue ? StrVal : Ident;
     int depth = 0, items = 0;
     while (!(Sy == syEOF && AtEnd()) && Sy != syTerminator && !(depth == 0 && Sy == syComma) &&
            !(depth == 0 && Sy == syIdent && StrQuoteCh == 0 && IsWord("FOR"))) {
@@ -972,7 +983,20 @@ bool TMySQLParser::ReadVariables(TSqlModeValue* aSqlMode) {
     }
     // An expression: a mode this reader cannot tell.
     const bool whole = known && items == known->second;
-    if (target.SqlMode && !target.Global) {
+    // A set named bare: a variable that kept one (a dump's restore) or
+    // DEFAULT leaves it unknown.
+    const bool named = items == 1 && !charsetValue.empty() && !SameText(charsetValue, "DEFAULT") &&
+                       std::all_of(charsetValue.begin(), charsetValue.end(), [](char c) {
+                         return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+                       });
+    if (!target.Global && target.Name == "CHARACTER_SET_CLIENT") {
+      fCharset = named ? TMySQLClientCharset{charsetValue, {}} : TMySQLClientCharset{};
+    } else if (!target.Global && target.Name == "COLLATION_CONNECTION") {
+      if (named && !fCharset.Client.empty())
+        fCharset.Collation = charsetValue;
+      else
+        fCharset = {};
+    } else if (target.SqlMode && !target.Global) {
       sqlModeSet = true;
       aSqlMode->Mode = whole ? known->first.Mode : std::nullopt;
       // Its literals read as they did, unless the mode says otherwise.

@@ -27,6 +27,7 @@ void TMySQLParser::ParseView(TViwData* aView) {
   // DEFINER= takes it (before ALGORITHM, CREATE read it); unknown (empty)
   // where the text does not say it.
   view->Definer = fDefiner;
+  if (!ParsedObj) view->Charset = fCharset;
   if (IsWord("DEFINER")) view->Definer = SkipDefiner();
   if (Sy == sySql) {
     NextSym();
@@ -211,7 +212,10 @@ std::string TMySQLParser::ReadRoutineBody() {
 void TMySQLParser::SetStoredContext(TMySQLStoredContext& aContext) const {
   aContext.Definer = fDefiner;
   // A stored text has no SET before it: the catalog gave its mode.
-  if (!ParsedObj) aContext.SqlMode = CreateSqlMode();
+  if (!ParsedObj) {
+    aContext.SqlMode = CreateSqlMode();
+    aContext.Charset = fCharset;
+  }
 }
 
 // ---- triggers ------------------------------------------------------------------------------

@@ -150,14 +150,18 @@ TEST_F(RoutineCompare, NewProceduresOfOtherDialects) {
        "/* Alter Procedure... */\r\n/* Alter Procedure... */\r\n",
        {"P: create"}},
       // Created empty; MySQL has no ALTER for a body: DROP and CREATE.
-      // The MySQL client reads bodies between DELIMITER lines.
+      // The MySQL client reads bodies between DELIMITER lines. A body whose
+      // master did not say its sql_mode is made under the server's own.
       {dbMySQL, "BEGIN\r\n  SELECT 1;\r\nEND",
        "/* Create Procedure... */\r\nDELIMITER //\r\n\r\nCREATE PROCEDURE P(IN A INTEGER)\r\n BEGIN END\r\n//\r\n\r\n\r\n"
        "/* Alter Procedure... */\r\n/* Restore proc. body: P */\r\n"
-       "DROP PROCEDURE  IF EXISTS P\r\n//\r\n\r\n"
-       "CREATE PROCEDURE P(IN A INTEGER)\r\nBEGIN\r\n  SELECT 1;\r\nEND\r\n//\r\n\r\n"
-       "/* Alter Procedure... */\r\nDELIMITER ;\r\n\r\n",
-       {"P: create empty", "P: drop", "P: restore body"}},
+       "DROP PROCEDURE  IF EXISTS P\r\n//\r\n\r\nDELIMITER ;\r\n\r\n"
+       "SET @OLD_SQL_MODE = @@SQL_MODE, sql_mode = @@GLOBAL.sql_mode;\r\n\r\nDELIMITER //\r\n\r\n"
+       "CREATE PROCEDURE P(IN A INTEGER)\r\nBEGIN\r\n  SELECT 1;\r\nEND\r\n//\r\n\r\nDELIMITER ;\r\n\r\n"
+       "SET sql_mode = @OLD_SQL_MODE;\r\n\r\n"
+       "/* Alter Procedure... */\r\n",
+       {"P: create empty", "P: drop", "SET @OLD_SQL_MODE = @@SQL_MODE, sql_mode = @@GLOBAL.sql_mode", "P: restore body",
+        "SET sql_mode = @OLD_SQL_MODE"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.Type));

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "model/objects/qorCompObj.h"
 #include "model/kinds/qorComp_Prc.h"
@@ -119,6 +121,64 @@ TEST(MySQLStoredSqlMode, CombinationModesTakeTheirServersMembers) {
   EXPECT_EQ(MySQLStoredSqlMode(cases[0].Stored, S::MariaDB), cases[0].Stored);
 }
 
+// The session character set an object goes with, by the set and its text:
+// only where the script's UTF-8 text reads the same under the set.
+TEST(MySQLClientCharset, SetOnlyWhereTheScriptsTextReadsTheSame) {
+  const struct {
+    TMySQLClientCharset Charset;
+    const char* Text;
+    const char* Assignments;
+  } cases[] = {
+      {{"utf8mb3", "utf8mb3_general_ci"}, "SELECT 'caf\xc3\xa9'",
+       "character_set_client = utf8mb3, collation_connection = utf8mb3_general_ci"},
+      {{"utf8mb4", "utf8mb4_unicode_ci"}, "SELECT 1", "character_set_client = utf8mb4, collation_connection = utf8mb4_unicode_ci"},
+      {{"latin1", "latin1_swedish_ci"}, "SELECT 'cafe'", "character_set_client = latin1, collation_connection = latin1_swedish_ci"},
+      // Bytes past ASCII would be other characters under latin1; a set
+      // whose multi-byte characters may end in a quote or a backslash is
+      // never safe.
+      {{"latin1", "latin1_swedish_ci"}, "SELECT 'caf\xc3\xa9'", ""},
+      {{"sjis", "sjis_japanese_ci"}, "SELECT 1", ""},
+      {{"", ""}, "SELECT 1", ""},
+      {{"utf8mb3", "x' OR 1"}, "SELECT 1", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.Charset.Assignments(c.Text), c.Assignments) << c.Charset.Client;
+}
+
+// A CREATE behind SET STATEMENT, taken apart into the SETs around it and
+// their restores.
+TEST(MySQLModeApart, SetsAroundTheCreateAndTheirRestores) {
+  const std::string charsetOn = "SET @saved_cs_client = @@character_set_client, @saved_col_connection = "
+                                "@@collation_connection, character_set_client = utf8mb3, collation_connection = "
+                                "utf8mb3_general_ci";
+  const struct {
+    const char* Def;
+    std::vector<std::string> On;
+    const char* Create;
+    std::vector<std::string> Off;
+  } cases[] = {
+      {"SET STATEMENT sql_mode = 'ANSI, FOR x' FOR CREATE PROCEDURE p() BEGIN END",
+       {"SET @OLD_SQL_MODE = @@SQL_MODE, sql_mode = 'ANSI, FOR x'"}, "CREATE PROCEDURE p() BEGIN END", {kMySQLModeOff}},
+      {"SET STATEMENT character_set_client = utf8mb3, collation_connection = utf8mb3_general_ci FOR CREATE VIEW v AS "
+       "SELECT 1",
+       {charsetOn}, "CREATE VIEW v AS SELECT 1", {kMySQLCharsetOff}},
+      {"SET STATEMENT character_set_client = utf8mb3, collation_connection = utf8mb3_general_ci, sql_mode = "
+       "'NO_BACKSLASH_ESCAPES' FOR CREATE TRIGGER t",
+       {charsetOn, "SET @OLD_SQL_MODE = @@SQL_MODE, sql_mode = 'NO_BACKSLASH_ESCAPES'"}, "CREATE TRIGGER t",
+       {kMySQLModeOff, kMySQLCharsetOff}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Def);
+    const std::optional<TMySQLModeApart> apart = MySQLModeApart(c.Def);
+    ASSERT_TRUE(apart);
+    EXPECT_EQ(apart->On, c.On);
+    EXPECT_EQ(apart->Create, c.Create);
+    EXPECT_EQ(apart->Off, c.Off);
+  }
+  for (const char* other : {"CREATE VIEW v AS SELECT 1", "SET STATEMENT max_statement_time = 1 FOR CREATE VIEW v",
+                            "SET STATEMENT sql_mode = 'ANSI"})
+    EXPECT_FALSE(MySQLModeApart(other)) << other;
+}
+
 TEST_F(Routines, TriggerTextsOfTheDialects) {
   using I = TInsUpdDelType;
   {
@@ -148,8 +208,14 @@ TEST_F(Routines, TriggerTextsOfTheDialects) {
     t.InsUpdDel = {I::iudInsert, I::iudUpdate};
     EXPECT_EQ(t.Def(), "CREATE TRIGGER TR BEFORE UPDATE ON T\r\n     FOR EACH ROW\r\nBEGIN END");
     EXPECT_EQ(t.EmptyBody(), " BEGIN END");
-    t.MySQLContext = {"NO_ENGINE_SUBSTITUTION", "`app`@`localhost`"};
+    t.MySQLContext = {"NO_ENGINE_SUBSTITUTION", "`app`@`localhost`", {}};
     EXPECT_EQ(t.Def(), "SET STATEMENT sql_mode = 'NO_ENGINE_SUBSTITUTION' FOR CREATE DEFINER=`app`@`localhost` "
+                       "TRIGGER TR BEFORE UPDATE ON T\r\n     FOR EACH ROW\r\nBEGIN END");
+    // The session character set it was made in goes with it where the
+    // script's UTF-8 text reads the same under it.
+    t.MySQLContext.Charset = {"utf8mb3", "utf8mb3_general_ci"};
+    EXPECT_EQ(t.Def(), "SET STATEMENT character_set_client = utf8mb3, collation_connection = utf8mb3_general_ci, "
+                       "sql_mode = 'NO_ENGINE_SUBSTITUTION' FOR CREATE DEFINER=`app`@`localhost` "
                        "TRIGGER TR BEFORE UPDATE ON T\r\n     FOR EACH ROW\r\nBEGIN END");
   }
   {

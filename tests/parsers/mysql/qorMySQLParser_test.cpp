@@ -556,6 +556,33 @@ TEST_F(MySQLParserTest, GeneratedColumnsPartitioningAndChecksAreKept) {
   EXPECT_EQ(checks, (std::vector<std::string>{"/CONSTRAINT_1", "/CONSTRAINT_2", "ck/"}));
 }
 
+// The session character set a view, routine or trigger is made in, as the
+// script's SET NAMES (its COLLATE) or a dump's SET character_set_client and
+// collation_connection put it; a restore from a variable or DEFAULT leaves
+// it unknown.
+TEST_F(MySQLParserTest, ObjectsKeepTheSessionCharacterSetTheScriptSays) {
+  CaseSensitive(true);
+  Parse(
+      "CREATE TABLE t (a int);\n"
+      "CREATE VIEW v0 AS SELECT a FROM t;\n"
+      "/*!40101 SET NAMES utf8mb4 */;\n"
+      "CREATE VIEW v1 AS SELECT a FROM t;\n"
+      "SET NAMES latin1 COLLATE latin1_german1_ci;\n"
+      "CREATE PROCEDURE p1() SELECT 1;\n"
+      "/*!50003 SET @saved_cs_client      = @@character_set_client */ ;\n"
+      "/*!50003 SET character_set_client  = utf8mb3 */ ;\n"
+      "/*!50003 SET collation_connection  = utf8mb3_general_ci */ ;\n"
+      "CREATE TRIGGER tr BEFORE INSERT ON t FOR EACH ROW SET NEW.a = 1;\n"
+      "/*!50003 SET character_set_client  = @saved_cs_client */ ;\n"
+      "CREATE PROCEDURE p2() SELECT 1;\n");
+  ASSERT_TRUE(Errors().empty()) << Errors().front();
+  EXPECT_EQ(model.GetView("v0")->Charset, TMySQLClientCharset{});
+  EXPECT_EQ(model.GetView("v1")->Charset, (TMySQLClientCharset{"utf8mb4", ""}));
+  EXPECT_EQ(model.GetProcedure("p1")->MySQLContext.Charset, (TMySQLClientCharset{"latin1", "latin1_german1_ci"}));
+  EXPECT_EQ(model.GetTrigger("tr")->MySQLContext.Charset, (TMySQLClientCharset{"utf8mb3", "utf8mb3_general_ci"}));
+  EXPECT_EQ(model.GetProcedure("p2")->MySQLContext.Charset, TMySQLClientCharset{});
+}
+
 // What the server keeps with a routine or trigger besides its text: the
 // sql_mode in force where the script creates it, and its DEFINER; the
 // characteristics that are the server's defaults go unsaid.
