@@ -142,9 +142,11 @@ TEST(GetScript, BodyBlocksAndEndsPerDialect) {
       {"InterBase", &NewExec<TIBSQLExec>,
        {"CREATE TABLE T (ID INTEGER);", "", "SET TERM ^ ;", "", "CREATE TRIGGER TR", "AS BEGIN END", "", "^", "",
         "SET TERM ; ^", "", "CREATE TABLE U (ID INTEGER);", ""}},
+      // A trigger whose own sql_mode nobody gave is made under the server's.
       {"MySQL", &NewExec<TMySQLExec>,
-       {"CREATE TABLE T (ID INTEGER);", "", "DELIMITER //", "", "CREATE TRIGGER TR", "AS BEGIN END", "//", "",
-        "DELIMITER ;", "", "CREATE TABLE U (ID INTEGER);", ""}},
+       {"CREATE TABLE T (ID INTEGER);", "", "SET @OLD_SQL_MODE = @@SQL_MODE, sql_mode = @@GLOBAL.sql_mode;", "",
+        "DELIMITER //", "", "CREATE TRIGGER TR", "AS BEGIN END", "//", "", "DELIMITER ;", "",
+        "SET sql_mode = @OLD_SQL_MODE;", "", "CREATE TABLE U (ID INTEGER);", ""}},
       {"DB2", &NewExec<TDB2SQLExec>,
        {"CREATE TABLE T (ID INTEGER);", "", "--#SET TERMINATOR @", "", "CREATE TRIGGER TR", "AS BEGIN END", "@", "",
         "--#SET TERMINATOR ;", "", "CREATE TABLE U (ID INTEGER);", ""}},
