@@ -268,6 +268,9 @@ class TPGSQLParser : public TCustomSQLParser {
   // schema), whose GRANT or REVOKE this is.
   void ParseGrant(bool aRevoke, const std::vector<std::string>* aDefaultsIn = nullptr);
   void ParseAlterDefaultPrivileges();
+  // The grantees after TO or FROM, and a GRANT's WITH GRANT OPTION; the
+  // rest of the statement is passed over. True when the option was given.
+  bool ReadPGGrantees(bool aRevoke, std::vector<std::string>& aGrantees);
   // The rest of a default privileges' GRANT or REVOKE from its ON, filed
   // as rules for the objects made after it.
   void ReadPGDefaultPrivileges(bool aRevoke, bool aOptionOnly, bool aAll, const std::vector<std::string>& aSchemas,

@@ -52,6 +52,33 @@ TGrantPrivilegeSet PGAllPrivileges(TDbObject aKind) {
 // (REVOKE takes privileges back from those read before, and a routine's
 // EXECUTE taken from PUBLIC is filed as such); the other kinds (schemas,
 // databases ...) and the memberships in roles are read to the terminator.
+bool TPGSQLParser::ReadPGGrantees(bool aRevoke, std::vector<std::string>& aGrantees) {
+  for (;;) {
+    if (Sy == syGroup || IsWord("GROUP")) NextSym();
+    if (IsWord("PUBLIC")) {
+      aGrantees.emplace_back("PUBLIC");
+      NextSym();
+    } else if (Sy == syIdent) {
+      aGrantees.push_back(ReadNamePart());
+    } else {
+      // CURRENT_USER and the like name no role of the script.
+      NextSym();
+    }
+    if (Sy != syComma) break;
+    NextSym();
+  }
+  bool option = false;
+  if (!aRevoke && IsWord("WITH")) {
+    NextSym();
+    Accept(syGrant);
+    MustBe("OPTION");
+    NextSym();
+    option = true;
+  }
+  SkipStatement();
+  return option;
+}
+
 void TPGSQLParser::ParseGrant(bool aRevoke, const std::vector<std::string>* aDefaultsIn) {
   const std::int32_t line = PosY();
   NextSym();
@@ -224,29 +251,7 @@ void TPGSQLParser::ParseGrant(bool aRevoke, const std::vector<std::string>* aDef
     return;
   }
   std::vector<std::string> grantees;
-  for (;;) {
-    if (Sy == syGroup || IsWord("GROUP")) NextSym();
-    if (IsWord("PUBLIC")) {
-      grantees.emplace_back("PUBLIC");
-      NextSym();
-    } else if (Sy == syIdent) {
-      grantees.push_back(ReadNamePart());
-    } else {
-      // CURRENT_USER and the like name no role of the script.
-      NextSym();
-    }
-    if (Sy != syComma) break;
-    NextSym();
-  }
-  bool option = false;
-  if (!aRevoke && IsWord("WITH")) {
-    NextSym();
-    Accept(syGrant);
-    MustBe("OPTION");
-    NextSym();
-    option = true;
-  }
-  SkipStatement();
+  const bool option = ReadPGGrantees(aRevoke, grantees);
   if (!Objs) return;
   if (all) items.push_back({{}, {}});
   for (const TTarget& target : targets)
@@ -372,28 +377,7 @@ void TPGSQLParser::ReadPGDefaultPrivileges(bool aRevoke, bool aOptionOnly, bool 
   }
   NextSym();
   std::vector<std::string> grantees;
-  for (;;) {
-    if (Sy == syGroup || IsWord("GROUP")) NextSym();
-    if (IsWord("PUBLIC")) {
-      grantees.emplace_back("PUBLIC");
-      NextSym();
-    } else if (Sy == syIdent) {
-      grantees.push_back(ReadNamePart());
-    } else {
-      NextSym();
-    }
-    if (Sy != syComma) break;
-    NextSym();
-  }
-  bool option = false;
-  if (!aRevoke && IsWord("WITH")) {
-    NextSym();
-    Accept(syGrant);
-    MustBe("OPTION");
-    NextSym();
-    option = true;
-  }
-  SkipStatement();
+  const bool option = ReadPGGrantees(aRevoke, grantees);
   if (aAll) aPrivileges += PGAllPrivileges(kind);
   aPrivileges = aPrivileges * PGAllPrivileges(kind);
   if (aPrivileges.Empty()) return;
