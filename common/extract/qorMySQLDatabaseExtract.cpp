@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -284,6 +285,7 @@ void TMySQLDBExtract::ExtractTriggers() {
   TQORQuery& q = Query();
   SetQueryLines({"SHOW TRIGGERS"});
   q.Open();
+  std::vector<std::unique_ptr<TTrgData>> triggers;
   for (; !q.Eof(); q.Next()) {
     auto trg = std::make_unique<TTrgData>(model);
     trg->SetObjName(Trimmed(q, 0));
@@ -313,11 +315,24 @@ void TMySQLDBExtract::ExtractTriggers() {
     trg->MySQLContext.SqlMode = MySQLSqlMode(Trimmed(q, 6));
     trg->MySQLContext.Definer = MySQLDefinerOf(Trimmed(q, 7));
     if (q.Fields().Count() >= 10) trg->MySQLContext.Charset = {Trimmed(q, 8), Trimmed(q, 9)};
-    DoLogNextLine("Parse trigger: " + trg->ObjName());
-    fParser->ParseObjTxt(trg.get());
-    if (AcceptDbObj(trg.get())) model->AddObj(std::move(trg));
+    triggers.push_back(std::move(trg));
   }
   CloseQuery();
+  for (auto& trg : triggers) {
+    // The server keeps the statement that made the trigger as it was
+    // spelt: its head is read from it, so that an update makes the
+    // trigger with the same words. The definer stays the one listed.
+    SetQueryLines({"SHOW CREATE TRIGGER " + MySQLBackQuoted(trg->ObjName())});
+    q.Open();
+    if (!q.Eof() && q.Fields().Count() >= 3) trg->SetText(Trim(q.Fields()[2].AsString()));
+    CloseQuery();
+    const std::string definer = trg->MySQLContext.Definer;
+    DoLogNextLine("Parse trigger: " + trg->ObjName());
+    fParser->ParseObjTxt(trg.get());
+    trg->MySQLContext.Definer = definer;
+    trg->SetText("");
+    if (AcceptDbObj(trg.get())) model->AddObj(std::move(trg));
+  }
 }
 
 void TMySQLDBExtract::LinkDependencies() {

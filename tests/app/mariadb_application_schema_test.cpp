@@ -167,21 +167,17 @@ class MariaDBApplicationSchema : public testutil::MariaDBScenarioTest {
   MariaDBApplicationSchema() : MariaDBScenarioTest("sorvane-myapp") {}
 
   // The server's dump of aDb's schema, its comments (which name the
-  // database and the time) and its tables' counters left out, and the
-  // texts of its routines and triggers (between DELIMITER ;; and DELIMITER
-  // ;), which the server keeps as the statement that made them spelt them.
+  // database and the time) and its tables' counters left out; the texts
+  // of its routines and triggers, kept as the statement that made them
+  // spelt them, are compared too.
   std::string Dump(const std::string& aDb) {
     const RunResult d = server->Dump(run.dir, aDb, run.dir + "/dump.sql");
     EXPECT_EQ(d.ExitCode, 0) << d.Err;
     static const std::regex counter(" AUTO_INCREMENT=[0-9]+");
     std::string kept;
-    bool body = false;
     std::istringstream lines(ReadFile(run.dir + "/dump.sql"));
-    for (std::string line; std::getline(lines, line);) {
-      if (line == "DELIMITER ;;") body = true;
-      if (line == "DELIMITER ;") body = false;
-      if (!body && !line.starts_with("-- ")) kept += std::regex_replace(line, counter, "") + "\n";
-    }
+    for (std::string line; std::getline(lines, line);)
+      if (!line.starts_with("-- ")) kept += std::regex_replace(line, counter, "") + "\n";
     return kept;
   }
   // What the server keeps with each view, routine and trigger of aDb

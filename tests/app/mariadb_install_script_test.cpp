@@ -181,7 +181,7 @@ const testutil::TScenario kInstallLiveCases[] = {
                "CREATE TRIGGER c_bi BEFORE INSERT ON c FOR EACH ROW SET NEW.p_id = COALESCE(NEW.p_id, 7);\n"
                "CREATE TABLE n (a int DEFAULT 1);\n",
      .Target = "CREATE TABLE p (id int PRIMARY KEY);\nINSERT INTO p VALUES (7);\n",
-     .Written = {"CREATE TABLE `c`", "CREATE TABLE `n`", "TRIGGER `c_bi`"},
+     .Written = {"CREATE TABLE `c`", "CREATE TABLE `n`", "TRIGGER c_bi BEFORE INSERT ON c FOR EACH ROW"},
      .Rows = "SELECT id FROM p",
      .Want = "7\n"},
     {.Name = "numeric defaults as numbers and as strings",

@@ -172,7 +172,7 @@ TEST_F(MySQLScriptForms, WhatTheServerKeepsOfRoutinesAndColumnsIsCompared) {
       {"an UNSIGNED parameter and result",
        "DELIMITER ;;\nCREATE FUNCTION f(a INT UNSIGNED) RETURNS DECIMAL(8,2) UNSIGNED RETURN a ;;\nDELIMITER ;",
        "DELIMITER ;;\nCREATE FUNCTION f(a INT) RETURNS DECIMAL(8,2) RETURN a ;;\nDELIMITER ;",
-       {"DROP FUNCTION  IF EXISTS `f`", "CREATE FUNCTION `f`(`a` INTEGER UNSIGNED)\r\nRETURNS DECIMAL(8,2) UNSIGNED"}},
+       {"DROP FUNCTION  IF EXISTS `f`", "CREATE FUNCTION `f`(a INT UNSIGNED)\r\nRETURNS DECIMAL(8,2) UNSIGNED"}},
       {"a characteristic other than the default",
        "CREATE PROCEDURE p() SQL SECURITY INVOKER SELECT 1;", "CREATE PROCEDURE p() SQL SECURITY DEFINER SELECT 1;",
        {"CREATE PROCEDURE `p`()\r\n     SQL SECURITY INVOKER\r\nSELECT 1"}},
@@ -189,7 +189,8 @@ TEST_F(MySQLScriptForms, WhatTheServerKeepsOfRoutinesAndColumnsIsCompared) {
        "CREATE DEFINER='app'@'10.0.0.%' TRIGGER tr BEFORE INSERT ON t FOR EACH ROW SET NEW.a = 1;",
        "CREATE TABLE t (a int);\nSET sql_mode = 'STRICT_ALL_TABLES';\n"
        "CREATE DEFINER=`root`@`localhost` TRIGGER tr BEFORE INSERT ON t FOR EACH ROW SET NEW.a = 1;",
-       {"DROP TRIGGER", "sql_mode = 'ANSI_QUOTES';\r\n\r\nDELIMITER //\r\n\r\nCREATE DEFINER=`app`@`10.0.0.%` TRIGGER `tr`"}},
+       {"DROP TRIGGER", "sql_mode = 'ANSI_QUOTES';\r\n\r\nDELIMITER //\r\n\r\n"
+                        "CREATE DEFINER=`app`@`10.0.0.%` TRIGGER tr BEFORE INSERT ON t FOR EACH ROW SET NEW.a = 1"}},
       {"a check moved from the table into its column", "CREATE TABLE t (points int CHECK (points >= 0));",
        "CREATE TABLE t (points int, CHECK (points >= 0));",
        {"DROP CONSTRAINT CONSTRAINT_1", "MODIFY COLUMN `points` INTEGER CHECK (points >= 0)"}},
@@ -346,7 +347,7 @@ TEST_F(MariaDBServerForms, OlderSampleShopUpdatedByTheMariaDBClientConverges) {
   // refuses to drop that one while no other serves the key.
   const testutil::TScenario shop{
       .Name = "the older sample shop's update",
-      .Written = {"`p_category` TINYINT UNSIGNED", "RETURNS DECIMAL(8,2) UNSIGNED",
+      .Written = {"(p_category TINYINT UNSIGNED, p_total INT UNSIGNED)", "RETURNS DECIMAL(8,2) UNSIGNED",
                   "sql_mode = 'NO_ENGINE_SUBSTITUTION';\r\n\r\nDELIMITER //\r\n\r\n"
                   "CREATE OR REPLACE DEFINER=`shop_admin`@`%` PROCEDURE `restock`",
                   "DELIMITER //\r\n\r\nCREATE OR REPLACE DEFINER=`root`@`localhost` TRIGGER `sale_bi`", "CHECK (price >= 0)",

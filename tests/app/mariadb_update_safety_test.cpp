@@ -232,7 +232,8 @@ TEST_F(MariaDBUpdateSafety, AReMadeObjectKeepsItsDefinerAndItsBodyReadsInItsOwnM
        "SELECT TRIGGER_NAME, DEFINER, SQL_MODE, ACTION_STATEMENT FROM information_schema.TRIGGERS "
        "WHERE TRIGGER_SCHEMA = DATABASE()",
        "tr\tlow@%\tNO_BACKSLASH_ESCAPES\tSET NEW.pub = 'b\\'\n",
-       "sql_mode = 'NO_BACKSLASH_ESCAPES';\r\n\r\nDELIMITER //\r\n\r\nCREATE OR REPLACE DEFINER=`low`@`%` TRIGGER `tr`",
+       "sql_mode = 'NO_BACKSLASH_ESCAPES';\r\n\r\nDELIMITER //\r\n\r\nCREATE OR REPLACE DEFINER=`low`@`%` TRIGGER tr BEFORE INSERT ON t FOR EACH ROW "
+       "SET NEW.pub = 'b\\'",
        false},
   };
   for (const Case& c : cases) {

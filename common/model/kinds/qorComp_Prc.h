@@ -113,6 +113,9 @@ class TPrcData : public TDbObj {
   // SHOW CREATE writes them.
   TMySqlProcOptionsSet MySqlOptions;
   TMySQLStoredContext MySQLContext;
+  // MySQL: the parameter list, parentheses included, as the CREATE spelt
+  // it; empty where it is written anew.
+  std::string MySQLParams;
 
  private:
   bool HasBodyText() const;

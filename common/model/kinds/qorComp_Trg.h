@@ -103,6 +103,9 @@ class TTrgData : public TDbObj {
   bool NotForReplication = false;
   std::string EventType;
   TMySQLStoredContext MySQLContext;
+  // MySQL: the name, timing, event and table as the CREATE spelt them, up
+  // to the body; empty where they are written anew.
+  std::string MySQLHeadText;
 
   // ---- the dialects' heads (qorComp_Trg_<dialect>.cpp), each followed by
   // the body in CREATE

@@ -13,6 +13,9 @@ using I = TInsUpdDelType;
 }  // namespace
 
 std::string TTrgData::MySQLHead() const {
+  // The server keeps a trigger's text as it was sent: the master's own
+  // words make the target's trigger the same text as the master's.
+  if (!MySQLHeadText.empty()) return MySQLContext.CreateWords(*this) + " TRIGGER " + MySQLHeadText;
   std::string s = MySQLContext.CreateWords(*this) + " TRIGGER " + QuoteIdent(ObjName()) + " ";
   if (BefAft == B::baBefore) s += "BEFORE ";
   else if (BefAft == B::baAfter) s += "AFTER ";

@@ -200,6 +200,7 @@ class TMySQLParser : public TCustomSQLParser {
   std::string ReadRoutineBody();
   // The DEFINER read and the sql_mode in force, for the routine or trigger
   // being created.
+  std::string HeadAsWritten(std::int32_t aStart) const;
   void SetStoredContext(TMySQLStoredContext& aContext) const;
   void ParseTrigger(TTrgData* aTrg);
 

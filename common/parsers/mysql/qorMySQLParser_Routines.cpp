@@ -86,7 +86,12 @@ void TMySQLParser::ParseRoutine(bool aIsProc, TPrcData* aPrc) {
   }
   routine->Func = !aIsProc;
   SetStoredContext(routine->MySQLContext);
-  if (Sy == syLParen) ReadRoutineParams(routine);
+  routine->MySQLParams.clear();
+  const std::int32_t headStart = SyBegPos;
+  if (Sy == syLParen) {
+    ReadRoutineParams(routine);
+    routine->MySQLParams = TrimRight(HeadAsWritten(headStart));
+  }
   if (!aIsProc) {
     MustBe("RETURNS");
     std::unique_ptr<TFldData> result = ReadColumn(routine);
@@ -209,6 +214,23 @@ std::string TMySQLParser::ReadRoutineBody() {
   return body;
 }
 
+// The server keeps a routine's parameter list and a trigger's head as the
+// CREATE spelt them: the update sends the master's own words, so that the
+// target keeps the same text. A head that names another
+// database, or that lies across a versioned comment, is written anew.
+std::string TMySQLParser::HeadAsWritten(std::int32_t aStart) const {
+  if (Sy == syTerminator || (Sy == syEOF && AtEnd()) || SyBegPos <= aStart) return {};
+  std::string head = CopyTextAsWritten(aStart, SyBegPos - aStart);
+  if (head.find('.') != std::string::npos || head.find("/*") != std::string::npos ||
+      head.find("*/") != std::string::npos || head.find("--") != std::string::npos ||
+      head.find('#') != std::string::npos)
+    return {};
+  // A line's end is the one the client sends: a script written with CR LF
+  // and one the server gave back alike hold the same head.
+  std::erase(head, '\r');
+  return head;
+}
+
 void TMySQLParser::SetStoredContext(TMySQLStoredContext& aContext) const {
   aContext.Definer = fDefiner;
   // A stored text has no SET before it: the catalog gave its mode.
@@ -241,6 +263,7 @@ void TMySQLParser::ParseTrigger(TTrgData* aTrg) {
     NextSym();
     if (IsWord("DEFINER")) fDefiner = SkipDefiner();
     SkipIfExists(true);
+    const std::int32_t headStart = SyBegPos;
     name = ReadObjectName();
     if (!trigger && Objs) trigger = Objs->GetTrigger(name);
     if (trigger) {
@@ -273,8 +296,12 @@ void TMySQLParser::ParseTrigger(TTrgData* aTrg) {
     NextSym();
     MustBe("ROW");
     NextSym();
-    // FOLLOWS and PRECEDES order triggers of one event; the model keeps no order.
+    trigger->MySQLHeadText = HeadAsWritten(headStart);
+    // FOLLOWS and PRECEDES order triggers of one event; the model keeps no
+    // order, and the head it keeps has none, whose other trigger may not
+    // be there yet.
     if (IsWord("FOLLOWS") || IsWord("PRECEDES")) {
+      trigger->MySQLHeadText.clear();
       NextSym();
       NextSym();
     }
