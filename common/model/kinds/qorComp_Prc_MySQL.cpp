@@ -13,16 +13,19 @@ namespace {
 // The server keeps the parameter list as it was sent: the master's own
 // words make the target's routine the same text as the master's.
 std::string MySQLParamDef(const TPrcData& aPrc, bool aReturnsDef) {
-  std::string items;
-  for (auto& e : aPrc.Params) {
-    if (!e.Obj || !aPrc.MySQLParams.empty()) continue;
-    items += RoutineDirectionWord(*e.Obj, false);
-    if (!e.Obj->ObjName().empty()) items += aPrc.QuoteIdent(e.Obj->ObjName()) + " ";
-    // MySQL's own type text keeps what the generic one has no words for (UNSIGNED).
-    items += e.Obj->TypeDef();
-    items += ",\r\n";
+  std::string s = aPrc.MySQLParams;
+  if (s.empty()) {
+    std::string items;
+    for (auto& e : aPrc.Params) {
+      if (!e.Obj) continue;
+      items += RoutineDirectionWord(*e.Obj, false);
+      if (!e.Obj->ObjName().empty()) items += aPrc.QuoteIdent(e.Obj->ObjName()) + " ";
+      // MySQL's own type text keeps what the generic one has no words for (UNSIGNED).
+      items += e.Obj->TypeDef();
+      items += ",\r\n";
+    }
+    s = "(" + CutLastSeparator(items) + ")";
   }
-  std::string s = aPrc.MySQLParams.empty() ? "(" + CutLastSeparator(items) + ")" : aPrc.MySQLParams;
   if (aReturnsDef && !aPrc.Returns.Empty() && aPrc.Returns[0]) s += "\r\nRETURNS " + aPrc.Returns[0]->TypeDef();
   return s;
 }

@@ -216,8 +216,8 @@ std::string TMySQLParser::ReadRoutineBody() {
 
 // The server keeps a routine's parameter list and a trigger's head as the
 // CREATE spelt them: the update sends the master's own words, so that the
-// target keeps the same text. A head that names another
-// database, or that lies across a versioned comment, is written anew.
+// target keeps the same text. A head that names another database, or that
+// holds a comment (a versioned one among them), is written anew.
 std::string TMySQLParser::HeadAsWritten(std::int32_t aStart) const {
   if (Sy == syTerminator || (Sy == syEOF && AtEnd()) || SyBegPos <= aStart) return {};
   std::string head = CopyTextAsWritten(aStart, SyBegPos - aStart);
