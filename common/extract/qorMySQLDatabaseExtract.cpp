@@ -34,13 +34,18 @@ std::string MySQLBackQuoted(std::string_view aName) { return "`" + ReplaceAll(st
 
 namespace {
 
-// The end of the back-quoted name at aAt, past its doubled back-quotes.
-std::size_t QuotedNameEnd(std::string_view aText, std::size_t aAt) {
+// The end of the text quoted by aText[aAt] (a back-quoted name, or with
+// aEscapes a literal, whose backslash takes the next character), past the
+// doubled quotes inside.
+std::size_t QuotedEnd(std::string_view aText, std::size_t aAt, bool aEscapes = false) {
+  const char quote = aText[aAt];
   std::size_t end = aAt + 1;
   while (end < aText.size()) {
-    if (aText[end] == '`' && end + 1 < aText.size() && aText[end + 1] == '`')
+    if (aEscapes && aText[end] == '\\')
       end += 2;
-    else if (aText[end] == '`')
+    else if (aText[end] == quote && end + 1 < aText.size() && aText[end + 1] == quote)
+      end += 2;
+    else if (aText[end] == quote)
       return end + 1;
     else
       ++end;
@@ -55,7 +60,7 @@ std::size_t QuotedNameEnd(std::string_view aText, std::size_t aAt) {
 bool QualifiesByDatabase(std::string_view aText, std::size_t aAt, std::size_t aLength) {
   const std::size_t name = aAt + aLength;
   if (name >= aText.size() || aText[name] != '`') return false;
-  const std::size_t after = QuotedNameEnd(aText, name);
+  const std::size_t after = QuotedEnd(aText, name);
   if (after < aText.size() && aText[after] == '.') return true;
   std::size_t before = aAt;
   while (before > 0 && aText[before - 1] == ' ') --before;
@@ -77,20 +82,7 @@ std::string WithoutOwnDatabase(std::string_view aText, std::string_view aDatabas
     const char c = aText[at];
     if (c == '\'' || c == '"') {
       // A literal, its escapes and doubled quotes inside, copied whole.
-      std::size_t end = at + 1;
-      while (end < aText.size()) {
-        if (aText[end] == '\\') {
-          end += 2;
-        } else if (aText[end] == c && end + 1 < aText.size() && aText[end + 1] == c) {
-          end += 2;
-        } else if (aText[end] == c) {
-          ++end;
-          break;
-        } else {
-          ++end;
-        }
-      }
-      end = std::min(end, aText.size());
+      const std::size_t end = QuotedEnd(aText, at, true);
       out.append(aText.substr(at, end - at));
       at = end;
     } else if (c == '`') {
@@ -99,18 +91,7 @@ std::string WithoutOwnDatabase(std::string_view aText, std::string_view aDatabas
         continue;
       }
       // Another name, its doubled back-quotes inside, copied whole.
-      std::size_t end = at + 1;
-      while (end < aText.size()) {
-        if (aText[end] == '`' && end + 1 < aText.size() && aText[end + 1] == '`') {
-          end += 2;
-        } else if (aText[end] == '`') {
-          ++end;
-          break;
-        } else {
-          ++end;
-        }
-      }
-      end = std::min(end, aText.size());
+      const std::size_t end = QuotedEnd(aText, at);
       out.append(aText.substr(at, end - at));
       at = end;
     } else {
