@@ -1,7 +1,11 @@
 // The program's entry point: with command-line parameters it compares the
 // given scripts in batch mode, without any window or display; without them
 // it opens the window.
+#include <langinfo.h>
 #include <malloc.h>
+
+#include <clocale>
+#include <cstring>
 
 #include <string>
 #include <system_error>
@@ -15,7 +19,24 @@
 #include "vxWindowStart.h"
 #endif
 
+namespace {
+
+// Our text is UTF-8 throughout. The ODBC driver manager turns the names we
+// pass as UTF-16 into a driver's 8-bit text by the locale's character set,
+// as it stood when the connection was made: in the C locale, which a
+// program has until it asks for another, "Umsätze" reached psqlODBC's ANSI
+// driver as Latin-1 and the server refused it. So the characters follow
+// the user's locale where that is UTF-8, else C.UTF-8 (as the window's
+// toolkit does); numbers and the rest stay "C".
+void UseUTF8Characters() {
+  if (std::setlocale(LC_CTYPE, "") && std::strcmp(::nl_langinfo(CODESET), "UTF-8") == 0) return;
+  if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "C");
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  UseUTF8Characters();
   qor::DisableCoreDumps();
   // The heap grows 16 MB at a time: see docs/performance.md, "The heap".
   ::mallopt(M_TOP_PAD, 16 << 20);

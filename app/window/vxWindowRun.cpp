@@ -5,6 +5,8 @@
 
 #include <QApplication>
 
+#include <clocale>
+
 #include "window/IBDB_Frm.h"
 #include "vxConfig.h"
 #include "vxSettingsIni.h"
@@ -13,6 +15,10 @@ namespace qor {
 
 int RunWindow(int argc, char** argv) {
   QApplication app(argc, argv);
+  // The toolkit takes the user's whole locale, numbers too; but the number
+  // texts we read (strtod) and a client library writes are a server's and a
+  // script's, "1.5" wherever the user lives.
+  std::setlocale(LC_NUMERIC, "C");
   QApplication::setApplicationName("Sorvane");
   TIBDBForm form(SettingsIniFile(), qorConfig());
   form.show();

@@ -84,18 +84,25 @@ TEST_F(OLEDBAliases, AnAccessFileNameHoldingAnEqualsSignIsKeptAsGiven) {
   EXPECT_NE(run.Read("update.sql").find("CREATE TABLE public.\"Umsätze\""), std::string::npos) << run.Read("update.sql");
 }
 
+// Through the ANSI driver, whose names pass the driver manager as 8-bit
+// text, and in the C locale: a table named "Umsätze" is read, and its
+// column "Betrag", which the conversion writes as PostgreSQL folds it, is
+// the target's column, not one to drop.
 TEST_F(OLEDBAliases, ACustomODBCSourceComparesEqualToTheSameDatabaseThroughItsNativeKind) {
   ASSERT_EQ(CreateDb("shop").ExitCode, 0);
   WriteFile("shop.sql",
             "CREATE TABLE item (id integer NOT NULL, name varchar(30) NOT NULL, price numeric(8,2) DEFAULT 0,"
-            " CONSTRAINT pk_item PRIMARY KEY (id));\nCREATE UNIQUE INDEX ux_item_name ON item (name);\n");
+            " CONSTRAINT pk_item PRIMARY KEY (id));\nCREATE UNIQUE INDEX ux_item_name ON item (name);\n"
+            "CREATE TABLE \"Umsätze\" (id integer PRIMARY KEY, \"Betrag\" numeric(10,2));\n");
   ASSERT_EQ(Psql("shop", "shop.sql").ExitCode, 0);
+  ::setenv("LC_ALL", "C", 1);
   const std::string odbc = "Driver={PostgreSQL ANSI};Server=127.0.0.1;Port=" + std::to_string(port) +
                            ";Database=shop;UID=postgres;PWD={not;used}";
   run.WriteAliases({OLEDBAlias("odbcshop", qor::TDatabaseType::dbCustomOLEDB, "", odbc),
                     testutil::PostgresAlias("pgshop", "shop", port)});
   // The target's default, which the source does not give, stays.
   const testutil::RunResult r = run.Sorvane({"-mdb:odbcshop", "-tdb:pgshop", "-r:update.sql"});
+  ::unsetenv("LC_ALL");
   ExpectNothingWritten(run, r, "update.sql");
   EXPECT_EQ(r.Err.find("not;used"), std::string::npos) << r.Err;
 }

@@ -370,9 +370,11 @@ TEST_F(OLEDBOnPostgres, TheExtractorReadsTablesKeysIndexesAndViewsAsTheNativeKin
       << JoinLines(log);
 }
 
-// A table whose name is not ASCII ("Umsätze") is read through the Unicode
-// driver; where a driver cannot read it, the error names the table.
-TEST_F(OLEDBOnPostgres, ANonASCIITableNameIsReadOrNamedInTheError) {
+// A table whose name is not ASCII ("Umsätze") is read through either
+// driver. (The ANSI one needs a UTF-8 locale for the characters, which the
+// program sets and psqlODBC's Unicode driver, connected first, sets here;
+// the program's own run in the C locale is OLEDBAliases' test.)
+TEST_F(OLEDBOnPostgres, ANonASCIITableNameIsReadThroughEitherDriver) {
   WriteFile("umlaut.sql", "CREATE TABLE \"Umsätze\" (id integer PRIMARY KEY, \"Betrag\" numeric(10,2));\n");
   const testutil::RunResult made = Psql("shop", "umlaut.sql");
   ASSERT_EQ(made.ExitCode, 0) << made.Err;
@@ -382,11 +384,7 @@ TEST_F(OLEDBOnPostgres, ANonASCIITableNameIsReadOrNamedInTheError) {
     TOLEDBExtract ex;
     OLEDBRun run;
     run.Run(ex, f.conn);
-    if (!run.ok) {
-      ASSERT_FALSE(run.errors.empty());
-      EXPECT_NE(JoinLines(run.errors).find("Umsätze"), std::string::npos) << JoinLines(run.errors);
-      continue;
-    }
+    ASSERT_TRUE(run.ok) << JoinLines(run.errors);
     EXPECT_TRUE(run.errors.empty()) << JoinLines(run.errors);
     auto* table = Find<TTblData>(run.Model().Tbl, "Umsätze");
     ASSERT_NE(table, nullptr);

@@ -4,7 +4,8 @@
 // keeps its history in the settings; the data page lists tables of each
 // server, compares two tables into the update page, and the window's
 // Execute script makes the target equal to the master. Screenshots of both
-// pages are saved. Aliases of the OLE DB kinds go through ODBC: a custom
+// pages are saved, and one of the alias dialog's Test connect on
+// PostgreSQL. Aliases of the OLE DB kinds go through ODBC: a custom
 // one to PostgreSQL through psqlODBC and an MS Access file.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -22,6 +23,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <Qsci/qsciscintilla.h>
@@ -41,6 +43,8 @@
 #include "vxSettingsIni.h"
 #include "window/IBDB_Frm.h"
 #include "window/vxDBGridEx.h"
+#include "window/vxDbInfDlg.h"
+#include "window/vxFrameDBParams.h"
 #include "window/vxSQLEditor.h"
 #include "window/vxTableDataComparer.h"
 #include "window/vxUpdScriptPage.h"
@@ -617,6 +621,45 @@ TEST_F(ToolPages, SqlEditorConnectsOffTheWindowsThread) {
   EXPECT_FALSE(ed.CmdConnect->isChecked());
   EXPECT_TRUE(ed.CmdConnect->isEnabled());
   EXPECT_EQ(LogLines(ed.MemoLog).last(), "Connecting (ZEOS)... failed!") << ed.MemoLog->toPlainText().toStdString();
+}
+
+// The alias dialog's Test connect on PostgreSQL, whose version line is the
+// longest a server gives ("PostgreSQL 15.x (Debian …) on x86_64-pc-linux-gnu,
+// compiled by gcc …, 64-bit"): at the dialog's own size the line is read
+// whole, wrapped, with nothing to scroll sideways.
+TEST_F(ToolPages, TestConnectShowsThePostgreSQLServersWholeVersionLine) {
+  TDbInfDlg dlg(nullptr);
+  TDatabaseData d;
+  d.SetDatabaseType(TDatabaseType::dbPostgreSQL);
+  d.InternalServerVersion = DefaultServerVersion(TDatabaseType::dbPostgreSQL);
+  d.HostName = "127.0.0.1";
+  d.Port = port;
+  d.DatabaseName = "postgres";
+  d.InternalAuthType = 1;
+  d.UserName = "postgres";
+  d.Password = "secret";
+  dlg.FrameDB->SetData(d);
+  dlg.EditAlias->setText("Sales");
+  dlg.FrameDB->PageControl->setCurrentWidget(dlg.FrameDB->TabSheetAdditional);
+  dlg.show();
+  std::optional<bool> passed;
+  QObject::connect(dlg.FrameDB, &TFrameDBParams::TestFinished, [&](bool aPassed) { passed = aPassed; });
+  dlg.FrameDB->BtnTest1->click();
+  ASSERT_TRUE(WaitFor([&] { return passed.has_value(); }, 60000));
+  EXPECT_TRUE(*passed);
+  QPlainTextEdit* log = dlg.FrameDB->LogMemo;
+  const QString text = log->toPlainText();
+  const QStringList lines = text.split('\n');
+  const auto version = std::find_if(lines.begin(), lines.end(), [](const QString& aLine) {
+    return aLine.contains("PostgreSQL 15") && aLine.contains("64-bit");
+  });
+  ASSERT_NE(version, lines.end()) << text.toStdString();
+  EXPECT_TRUE(text.contains("... Passed.")) << text.toStdString();
+  WaitFor([] { return false; }, 100);
+  // Wider than the field: it wraps, and no part of it lies beyond a scroll.
+  EXPECT_GT(log->fontMetrics().horizontalAdvance(*version), log->viewport()->width());
+  EXPECT_EQ(log->horizontalScrollBar()->maximum(), 0);
+  SaveScreenshot(dlg, "alias-dialog-test-connect-postgresql");
 }
 
 TEST_F(ToolPages, SqlEditorAsksTheFirebirdLoginOfAnAliasWithoutPassword) {

@@ -568,12 +568,12 @@ TCaselessNames CaselessNames(TObjs& aModel) {
   TCaselessNames out;
   const TDatabaseType type = aModel.DatabaseType();
   const TDialectTraits& traits = DialectTraits(type);
-  if (!traits.NamesIgnoreCase && !traits.BareNamesFold) return out;
+  if (!traits.NamesIgnoreCase && !traits.BareNamesFold && !traits.NamesAnyCase) return out;
   const TIBSQLServerVersionType version = aModel.IBServerOptions().SQLServerVersion;
   const TIBSQLDialectType dialect = aModel.IBServerOptions().SQLDialect;
   // A name the dialect writes bare is one it folds, so any letter case names it.
   auto caseless = [&](const std::string& aName) {
-    return traits.NamesIgnoreCase || QuoteIdentFor(aName, type, version, dialect) == aName;
+    return traits.NamesIgnoreCase || traits.NamesAnyCase || QuoteIdentFor(aName, type, version, dialect) == aName;
   };
   for (auto& entry : aModel.Tbl) {
     auto* tbl = ObjAs<TTblData>(entry.Obj.get());

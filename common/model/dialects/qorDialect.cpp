@@ -20,7 +20,8 @@ constexpr TDialectTraits kNeutral{};
 constexpr TDialectTraits kPervasiveDialect{.Type = TDatabaseType::dbPervasiveSQL,
                                            .DefaultConnection = TconnectionType::cnADO};
 constexpr TDialectTraits kMSAccessDialect{.Type = TDatabaseType::dbMSAccess,
-                                          .DefaultConnection = TconnectionType::cnADO};
+                                          .DefaultConnection = TconnectionType::cnADO,
+                                          .NamesAnyCase = true};
 constexpr TDialectTraits kParadoxDialect{.Type = TDatabaseType::dbParadox, .Quote = &PlainQuote<QuoteLocalSQLIdent>,
                                          .DefaultConnection = TconnectionType::cnBDE};
 constexpr TDialectTraits kDBASEDialect{.Type = TDatabaseType::dbDBASE, .Quote = &PlainQuote<QuoteLocalSQLIdent>,
@@ -31,7 +32,8 @@ constexpr TDialectTraits kDBASEDialect{.Type = TDatabaseType::dbDBASE, .Quote = 
 // their table, which keeps those unique in their schema apart as well.
 constexpr TDialectTraits kCustomOLEDBDialect{.Type = TDatabaseType::dbCustomOLEDB,
                                              .DefaultConnection = TconnectionType::cnADO,
-                                             .ObjKey = TObjKeyForm::SchemaAndTable};
+                                             .ObjKey = TObjKeyForm::SchemaAndTable,
+                                             .NamesAnyCase = true};
 
 // In the order of the enumeration, so that a lookup is an index (the
 // dialects' test checks each record's type against its place).

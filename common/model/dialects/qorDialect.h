@@ -235,6 +235,11 @@ struct TDialectTraits {
   // A name written bare is folded to one letter case (upper, PostgreSQL
   // lower): such a name stands for its object in any letter case.
   bool BareNamesFold = false;
+  // Its names are taken in any letter case: a conversion gives them the
+  // target's usual one whatever the source behind them keeps (an OLE DB
+  // source's "Betrag" becomes PostgreSQL's betrag), so a target's object of
+  // that name in another case is the same object.
+  bool NamesAnyCase = false;
 
   // ---- constraint texts (the dialects' own texts: qorComp_Ctr_<D>.cpp)
   TClusteredWords PrimaryKeyClustering = {};
