@@ -221,7 +221,8 @@ void TIBSQLExec::ExecuteStatement(TStatement* st) {
     case TStatType::stDescription:
     case TStatType::stInsert:
     case TStatType::stUpdate:
-    case TStatType::stDelete: break;
+    case TStatType::stDelete:
+    case TStatType::stExecuteBlock: break;
     default: return;
   }
   try {

@@ -26,7 +26,8 @@ bool NeedsOpenConnection(TStatType aTyp) {
     case TStatType::stDescription:
     case TStatType::stInsert:
     case TStatType::stUpdate:
-    case TStatType::stDelete: return true;
+    case TStatType::stDelete:
+    case TStatType::stExecuteBlock: return true;
     default: return false;
   }
 }
@@ -315,7 +316,11 @@ bool TSQLExec::ExecStatement(TStatement* st) {
     case TStatType::stStatement:
     case TStatType::stProcedure:
     case TStatType::stTrigger:
-    case TStatType::stPackage: return ExecDDL();
+    case TStatType::stPackage:
+    // A Firebird EXECUTE BLOCK changes what its body changes (our own update
+    // drops an unnamed constraint through one): it runs, and its failure is
+    // the script's, as in isql.
+    case TStatType::stExecuteBlock: return ExecDDL();
     case TStatType::stDescription: return ExecUpdateDescription();
     case TStatType::stInsert:
     case TStatType::stUpdate:

@@ -159,6 +159,19 @@ TEST_P(FirebirdUnnamedConstraint, WithoutItsNameFoundByWhatItIs) {
   ExpectVictimKeepsItsRows();
 }
 
+// The same script saved and run by the program's own executor (the window's
+// Execute of a loaded script): its EXECUTE BLOCK runs, as in isql, rather
+// than being passed over while the run says it succeeded.
+TEST_P(FirebirdUnnamedConstraint, WithoutItsNameFoundByOurExecutor) {
+  CreateTarget();
+  const std::string update = UpdateScript("");
+  WriteFile("update.sql", update);
+  const testutil::ExecutorRun run = ApplyThroughExecutor();
+  EXPECT_TRUE(run.ok) << run.Report() << update;
+  EXPECT_TRUE(ConstraintNames().empty()) << run.Report() << update;
+  ExpectVictimKeepsItsRows();
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, FirebirdUnnamedConstraint, ::testing::ValuesIn(kUnnamedCases),
                          [](const ::testing::TestParamInfo<TUnnamedCase>& aInfo) {
                            return aInfo.param.Kind == "PRIMARY KEY" ? std::string("PrimaryKey")
