@@ -160,6 +160,51 @@ class OLEDBOnPostgres : public testutil::PostgresHarness {
     return "Driver={" + aDriver + "};Server=127.0.0.1;Port=" + std::to_string(port) +
            ";Database=shop;UID=postgres;PWD={pw;x}}y};BoolsAsChar=0";
   }
+
+  // What a comparison of the source (master) with the same database read
+  // through the native kind (target) gave.
+  struct TNativeComparison {
+    TDBStructure odbcModel;
+    std::vector<std::string> update, shown, log;
+  };
+  // Compares aSource, read through ODBC, with the shop database read
+  // natively; aKinds null compares every kind.
+  bool CompareWithNative(OLEDBFacade& aSource, const TCmpObjSetType* aKinds, TNativeComparison& aOut) const {
+    TQORConnection native;
+    native.SetDatabaseType(TDatabaseType::dbPostgreSQL);
+    native.SetConnectionType(TconnectionType::cnZEOS);
+    native.ConnectionOptions().HostName = "127.0.0.1";
+    native.ConnectionOptions().Port = port;
+    native.ConnectionOptions().DatabaseName = "shop";
+    native.ConnectionOptions().UserName = "postgres";
+    auto shown = [&aOut](TObject*, const std::string& t) { aOut.shown.push_back(t); };
+    TPGDBExtract nativeEx;
+    TDBStructure nativeModel;
+    nativeModel.SetDatabaseType(TDatabaseType::dbPostgreSQL);
+    nativeModel.Objs()->PGSQLServerOptions().SQLServerVersion = TPGSQLServerVersionType::st_PostgreSQL_12x;
+    nativeEx.SetQORConnection(&native);
+    nativeEx.SetDBStructure(&nativeModel);
+    nativeEx.SetOnErrorMessage(shown);
+    TOLEDBExtract odbcEx;
+    aOut.odbcModel.SetDatabaseType(TDatabaseType::dbCustomOLEDB);
+    odbcEx.SetQORConnection(&aSource.conn);
+    odbcEx.SetDBStructure(&aOut.odbcModel);
+    odbcEx.SetOnErrorMessage(shown);
+    TSorvane sorvane;
+    TPGSQLExec exec;
+    sorvane.SetSQLExec(&exec);
+    sorvane.OnErrorMessage = shown;
+    sorvane.OnLogNextLine = [&aOut](TObject*, const std::string& t) { aOut.log.push_back(t); };
+    if (aKinds) sorvane.SetCompareObjects(*aKinds);
+    sorvane.SetDBStructureMaster(&aOut.odbcModel);
+    sorvane.SetDBStructureTarget(&nativeModel);
+    sorvane.SetExtractorMaster(&odbcEx);
+    sorvane.SetExtractorTarget(&nativeEx);
+    const bool compared = sorvane.ExtractAndCompareDatabases();
+    exec.GetScript(aOut.update, false);
+    sorvane.SetSQLExec(nullptr);
+    return compared;
+  }
 };
 
 TEST_F(OLEDBOnPostgres, ACustomAliasConnectsRunsParametersAndRollsBackAFailedTransaction) {
@@ -279,45 +324,13 @@ TEST_F(OLEDBOnPostgres, TheExtractorReadsTablesKeysIndexesAndViewsAsTheNativeKin
   for (const std::string& odbc : {ODBC(), driverDefault, ODBC("PostgreSQL Unicode")}) {
     SCOPED_TRACE(odbc);
     OLEDBFacade source(TDatabaseType::dbCustomOLEDB, odbc);
-    TQORConnection native;
-    native.SetDatabaseType(TDatabaseType::dbPostgreSQL);
-    native.SetConnectionType(TconnectionType::cnZEOS);
-    native.ConnectionOptions().HostName = "127.0.0.1";
-    native.ConnectionOptions().Port = port;
-    native.ConnectionOptions().DatabaseName = "shop";
-    native.ConnectionOptions().UserName = "postgres";
-    TPGDBExtract nativeEx;
-    TDBStructure nativeModel;
-    nativeModel.SetDatabaseType(TDatabaseType::dbPostgreSQL);
-    nativeModel.Objs()->PGSQLServerOptions().SQLServerVersion = TPGSQLServerVersionType::st_PostgreSQL_12x;
-    nativeEx.SetQORConnection(&native);
-    nativeEx.SetDBStructure(&nativeModel);
-    std::vector<std::string> shown;
-    nativeEx.SetOnErrorMessage([&shown](TObject*, const std::string& t) { shown.push_back(t); });
-    TOLEDBExtract odbcEx;
-    TDBStructure odbcModel;
-    odbcModel.SetDatabaseType(TDatabaseType::dbCustomOLEDB);
-    odbcEx.SetQORConnection(&source.conn);
-    odbcEx.SetDBStructure(&odbcModel);
-    odbcEx.SetOnErrorMessage([&shown](TObject*, const std::string& t) { shown.push_back(t); });
-    TSorvane sorvane;
-    TPGSQLExec exec;
-    sorvane.SetSQLExec(&exec);
-    sorvane.OnErrorMessage = [&shown](TObject*, const std::string& t) { shown.push_back(t); };
     TCmpObjSetType both;
     for (TCmpObjType k : {TCmpObjType::coTable, TCmpObjType::coIndex, TCmpObjType::coPrimaryKey}) both.Insert(k);
-    sorvane.SetCompareObjects(both);
-    sorvane.SetDBStructureMaster(&odbcModel);
-    sorvane.SetDBStructureTarget(&nativeModel);
-    sorvane.SetExtractorMaster(&odbcEx);
-    sorvane.SetExtractorTarget(&nativeEx);
-    ASSERT_TRUE(sorvane.ExtractAndCompareDatabases()) << JoinLines(shown);
-    std::vector<std::string> update;
-    exec.GetScript(update, false);
-    sorvane.SetSQLExec(nullptr);
-    EXPECT_TRUE(shown.empty()) << JoinLines(shown);
-    EXPECT_EQ(Statements(update), "") << JoinLines(update);
-    auto* orders = Find<TTblData>(odbcModel.Objs()->Tbl, "orders");
+    TNativeComparison c;
+    ASSERT_TRUE(CompareWithNative(source, &both, c)) << JoinLines(c.shown);
+    EXPECT_TRUE(c.shown.empty()) << JoinLines(c.shown);
+    EXPECT_EQ(Statements(c.update), "") << JoinLines(c.update);
+    auto* orders = Find<TTblData>(c.odbcModel.Objs()->Tbl, "orders");
     ASSERT_NE(orders, nullptr);
     EXPECT_EQ(orders->Flds.FindObject("g")->FieldType, TDBFieldType::iftBigInt);
     EXPECT_EQ(orders->Flds.FindObject("paid")->FieldType, TDBFieldType::iftBoolean);
@@ -327,47 +340,16 @@ TEST_F(OLEDBOnPostgres, TheExtractorReadsTablesKeysIndexesAndViewsAsTheNativeKin
   // key, the check, the sequence) is left alone in the target, and a
   // warning says so.
   OLEDBFacade source(TDatabaseType::dbCustomOLEDB, ODBC());
-  TQORConnection native;
-  native.SetDatabaseType(TDatabaseType::dbPostgreSQL);
-  native.SetConnectionType(TconnectionType::cnZEOS);
-  native.ConnectionOptions().HostName = "127.0.0.1";
-  native.ConnectionOptions().Port = port;
-  native.ConnectionOptions().DatabaseName = "shop";
-  native.ConnectionOptions().UserName = "postgres";
-  TPGDBExtract nativeEx;
-  TDBStructure nativeModel;
-  nativeModel.SetDatabaseType(TDatabaseType::dbPostgreSQL);
-  nativeModel.Objs()->PGSQLServerOptions().SQLServerVersion = TPGSQLServerVersionType::st_PostgreSQL_12x;
-  nativeEx.SetQORConnection(&native);
-  nativeEx.SetDBStructure(&nativeModel);
-  std::vector<std::string> shown, log;
-  nativeEx.SetOnErrorMessage([&shown](TObject*, const std::string& t) { shown.push_back(t); });
-  TOLEDBExtract odbcEx;
-  TDBStructure odbcModel;
-  odbcModel.SetDatabaseType(TDatabaseType::dbCustomOLEDB);
-  odbcEx.SetQORConnection(&source.conn);
-  odbcEx.SetDBStructure(&odbcModel);
-  TSorvane sorvane;
-  TPGSQLExec exec;
-  sorvane.SetSQLExec(&exec);
-  sorvane.OnErrorMessage = [&shown](TObject*, const std::string& t) { shown.push_back(t); };
-  sorvane.OnLogNextLine = [&log](TObject*, const std::string& t) { log.push_back(t); };
-  sorvane.SetDBStructureMaster(&odbcModel);
-  sorvane.SetDBStructureTarget(&nativeModel);
-  sorvane.SetExtractorMaster(&odbcEx);
-  sorvane.SetExtractorTarget(&nativeEx);
-  ASSERT_TRUE(sorvane.ExtractAndCompareDatabases()) << JoinLines(shown);
-  std::vector<std::string> update;
-  exec.GetScript(update, false);
-  sorvane.SetSQLExec(nullptr);
-  const std::string statements = Statements(update);
+  TNativeComparison c;
+  ASSERT_TRUE(CompareWithNative(source, nullptr, c)) << JoinLines(c.shown);
+  const std::string statements = Statements(c.update);
   for (const char* kept : {"fk_orders_customer", "ck_orders_weight", "order_numbers"})
     EXPECT_EQ(statements.find(kept), std::string::npos) << kept << "\n" << statements;
-  EXPECT_NE(std::find(log.begin(), log.end(),
+  EXPECT_NE(std::find(c.log.begin(), c.log.end(),
                       "The master's OLE DB source gives no foreign keys, unique or check constraints, triggers, "
                       "routines, sequences, domains, grants or descriptions: the target's are left as they are."),
-            log.end())
-      << JoinLines(log);
+            c.log.end())
+      << JoinLines(c.log);
 }
 
 // A table whose name is not ASCII ("Umsätze") is read through either
