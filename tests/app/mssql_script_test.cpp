@@ -42,6 +42,13 @@ class MSSQLScripts : public ::testing::Test {
                                 {{"XDG_CONFIG_HOME", dir + "/config"}, {"XDG_DATA_HOME", dir + "/data"}});
   }
   std::string Path(const std::string& name) const { return dir + "/" + name; }
+  // Both scripts compared, MS SQL Server on each side, into a new u.sql.
+  RunResult CompareScripts(const std::string& aMaster, const std::string& aTarget) {
+    std::ofstream(Path("m.sql"), std::ios::trunc) << aMaster;
+    std::ofstream(Path("t.sql"), std::ios::trunc) << aTarget;
+    fs::remove(Path("u.sql"));
+    return Run(kMSSQL, kMSSQL, {"m.sql", "t.sql", "u.sql"});
+  }
 
   testutil::TempDir tmp{"sorvane-mssql"};
   const std::string dir = tmp.Str();
@@ -203,12 +210,9 @@ TEST_F(MSSQLScripts, BindingsOfRulesAndDefaultsAreComparedAndWrittenInOrder) {
        "EXEC sp_bindefault 'ZERO', 'DBO.T.B'\r\nGO\r\n\r\n\r\n"},
       {"the same bindings", master, ""},
   };
-  std::ofstream(Path("m.sql")) << master;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    std::ofstream(Path("t.sql"), std::ios::trunc) << c.Target;
-    fs::remove(Path("u.sql"));
-    const RunResult r = Run(kMSSQL, kMSSQL, {"m.sql", "t.sql", "u.sql"});
+    const RunResult r = CompareScripts(master, c.Target);
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
     EXPECT_EQ(ReadFile(Path("u.sql")), c.Update);
@@ -241,10 +245,7 @@ TEST_F(MSSQLScripts, AFullTextIndexIsMadeOnItsKeyIndexAndDroppedByItsTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    std::ofstream(Path("m.sql"), std::ios::trunc) << c.Master;
-    std::ofstream(Path("t.sql"), std::ios::trunc) << c.Target;
-    fs::remove(Path("u.sql"));
-    const RunResult r = Run(kMSSQL, kMSSQL, {"m.sql", "t.sql", "u.sql"});
+    const RunResult r = CompareScripts(c.Master, c.Target);
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
     const std::string update = ReadFile(Path("u.sql"));
@@ -331,10 +332,7 @@ TEST_F(MSSQLScripts, UserTypesDescriptionsAndRefusedTypeChangesAreWrittenAsTheSe
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    std::ofstream(Path("m.sql"), std::ios::trunc) << c.Master;
-    std::ofstream(Path("t.sql"), std::ios::trunc) << c.Target;
-    fs::remove(Path("u.sql"));
-    const RunResult r = Run(kMSSQL, kMSSQL, {"m.sql", "t.sql", "u.sql"});
+    const RunResult r = CompareScripts(c.Master, c.Target);
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
     EXPECT_NE(r.Err.find(c.Stderr), std::string::npos) << r.Err;
