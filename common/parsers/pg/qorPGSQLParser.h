@@ -283,6 +283,11 @@ class TPGSQLParser : public TCustomSQLParser {
   void RevokePGGrant(const std::string& aSchema, const std::string& aObject, const std::string& aGrantee,
                      const TGrantPrivilegeSet& aPrivileges, const std::vector<std::string>& aColumns,
                      bool aOptionOnly);
+  // A new grant to the role aGrantee on the object, read at aLine; its
+  // rights are the caller's.
+  std::unique_ptr<TGntData> NewPGGrant(const std::string& aSchema, const std::string& aName,
+                                       const std::string& aSignature, TDbObject aKind, std::int32_t aLine,
+                                       const std::string& aGrantee) const;
   // Files (aRevoked) or removes the mark that PUBLIC's default EXECUTE of a
   // routine was taken away.
   void SetPGDefaultRevoked(const std::string& aSchema, const std::string& aName, const std::string& aSignature,

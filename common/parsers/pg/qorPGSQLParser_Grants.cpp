@@ -282,14 +282,7 @@ void TPGSQLParser::ParseGrant(bool aRevoke, const std::vector<std::string>* aDef
           privileges -= TGrantPrivilegeSet{gntExecute};
           if (privileges.Empty()) continue;
         }
-        auto gnt = std::make_unique<TGntData>(Objs);
-        gnt->Line = line;
-        gnt->SetSchema(target.Schema);
-        gnt->GntObjName = target.Name;
-        gnt->Signature = target.Signature;
-        gnt->GntObjType = target.Kind;
-        gnt->User = grantee;
-        gnt->GntUserType = TDbObject::dboRole;
+        auto gnt = NewPGGrant(target.Schema, target.Name, target.Signature, target.Kind, line, grantee);
         gnt->Option = option ? 1 : 0;
         gnt->Privilege = privileges;
         gnt->Flds = item.Columns;
@@ -298,17 +291,24 @@ void TPGSQLParser::ParseGrant(bool aRevoke, const std::vector<std::string>* aDef
       }
 }
 
-void TPGSQLParser::SetPGDefaultRevoked(const std::string& aSchema, const std::string& aName,
-                                       const std::string& aSignature, TDbObject aKind, std::int32_t aLine,
-                                       bool aRevoked) {
+std::unique_ptr<TGntData> TPGSQLParser::NewPGGrant(const std::string& aSchema, const std::string& aName,
+                                                   const std::string& aSignature, TDbObject aKind,
+                                                   std::int32_t aLine, const std::string& aGrantee) const {
   auto gnt = std::make_unique<TGntData>(Objs);
   gnt->Line = aLine;
   gnt->SetSchema(aSchema);
   gnt->GntObjName = aName;
   gnt->Signature = aSignature;
   gnt->GntObjType = aKind;
-  gnt->User = "PUBLIC";
+  gnt->User = aGrantee;
   gnt->GntUserType = TDbObject::dboRole;
+  return gnt;
+}
+
+void TPGSQLParser::SetPGDefaultRevoked(const std::string& aSchema, const std::string& aName,
+                                       const std::string& aSignature, TDbObject aKind, std::int32_t aLine,
+                                       bool aRevoked) {
+  auto gnt = NewPGGrant(aSchema, aName, aSignature, aKind, aLine, "PUBLIC");
   gnt->Privilege = {gntExecute};
   gnt->Revoked = true;
   // Filed once: a second REVOKE merges into the first.
@@ -425,14 +425,7 @@ void TPGSQLParser::ApplyPGDefaultPrivileges(const std::string& aSchema, const st
     plain -= held.WithOption;
     for (const auto& [privileges, option] : {std::pair{plain, 0}, std::pair{held.WithOption, 1}}) {
       if (privileges.Empty()) continue;
-      auto gnt = std::make_unique<TGntData>(Objs);
-      gnt->Line = aLine;
-      gnt->SetSchema(aSchema);
-      gnt->GntObjName = aName;
-      gnt->Signature = aSignature;
-      gnt->GntObjType = aKind;
-      gnt->User = grantee;
-      gnt->GntUserType = TDbObject::dboRole;
+      auto gnt = NewPGGrant(aSchema, aName, aSignature, aKind, aLine, grantee);
       gnt->Option = option;
       gnt->Privilege = privileges;
       fGrantedKeys.insert(aSchema + '\0' + aName + aSignature + '\0' + grantee);
