@@ -2,6 +2,7 @@
 #include "vxSettingsIni.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
@@ -49,12 +50,44 @@ void TSettingsStore::WriteBool(const std::string& aSection, const std::string& a
 TIniSettings::TIniSettings(std::string aFileName) : fFileName(std::move(aFileName)) { Load(); }
 
 bool TIniSettings::Load() {
-  std::vector<std::string> lines;
-  if (!LoadLinesFromFile(fFileName, lines)) return false;
+  std::string bytes;
+  if (!ReadFileBytes(fFileName, bytes)) return false;
+  // The file is UTF-8, as the program writes it. Bytes of another encoding
+  // are refused rather than guessed at: read as Windows-1252 and written
+  // back, every line the user wrote in it would change.
+  fByteOrderMark = bytes.starts_with("\xEF\xBB\xBF");
+  const std::string_view text = std::string_view(bytes).substr(fByteOrderMark ? 3 : 0);
+  std::vector<std::string> lines = SplitLines(text);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    // The first byte that is no UTF-8, or a NUL, which no text holds.
+    std::size_t bad = std::string::npos;
+    for (std::size_t pos = 0; pos < line.size();) {
+      const std::size_t start = pos;
+      const char32_t cp = NextCodePoint(line, pos);
+      if (cp == 0 || (cp == 0xFFFD && pos - start == 1)) {
+        bad = start;
+        break;
+      }
+    }
+    if (bad == std::string::npos) continue;
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned char>(line[bad]));
+    fLoadError = fFileName + ", line " + std::to_string(i + 1) + ", column " +
+                 std::to_string(Utf8Length(std::string_view(line).substr(0, bad)) + 1) + ": byte " + hex +
+                 " is no UTF-8 text. The settings file is not read, and nothing is saved in it until it is "
+                 "UTF-8 (or removed).";
+    fHead.clear();
+    fSections.clear();
+    fSectionIndex.clear();
+    return false;
+  }
+  fLoadError.clear();
   fHead.clear();
   fSections.clear();
+  fSectionIndex.clear();
   Section* current = nullptr;
-  for (const std::string& raw : lines) {
+  for (std::string& raw : lines) {
     const std::string line = Trim(raw);
     if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
       // Section names are read without regard to case: "[DataBase]" and
@@ -62,29 +95,30 @@ bool TIniSettings::Load() {
       // of a key found winning.
       const std::string name = line.substr(1, line.size() - 2);
       current = FindSection(name);
-      if (!current) {
-        fSections.push_back({name, {}});
-        current = &fSections.back();
-      }
+      if (!current) current = &AddSection(name);
     } else if (current) {
-      current->Lines.push_back(raw);
+      current->Lines.push_back(std::move(raw));
     } else {
-      fHead.push_back(raw);
+      fHead.push_back(std::move(raw));
     }
   }
   return true;
 }
 
+TIniSettings::Section& TIniSettings::AddSection(const std::string& aSection) {
+  fSectionIndex.emplace(UpperCase(aSection), fSections.size());
+  fSections.push_back({aSection, {}});
+  return fSections.back();
+}
+
 TIniSettings::Section* TIniSettings::FindSection(const std::string& aSection) {
-  for (Section& s : fSections)
-    if (SameText(s.Name, aSection)) return &s;
-  return nullptr;
+  const auto it = fSectionIndex.find(UpperCase(aSection));
+  return it == fSectionIndex.end() ? nullptr : &fSections[it->second];
 }
 
 const TIniSettings::Section* TIniSettings::FindSection(const std::string& aSection) const {
-  for (const Section& s : fSections)
-    if (SameText(s.Name, aSection)) return &s;
-  return nullptr;
+  const auto it = fSectionIndex.find(UpperCase(aSection));
+  return it == fSectionIndex.end() ? nullptr : &fSections[it->second];
 }
 
 std::string TIniSettings::ReadString(const std::string& aSection, const std::string& aIdent,
@@ -109,10 +143,7 @@ void TIniSettings::WriteString(const std::string& aSection, const std::string& a
 
 bool TIniSettings::Put(const std::string& aSection, const std::string& aIdent, const std::string& aValue) {
   Section* s = FindSection(aSection);
-  if (!s) {
-    fSections.push_back({aSection, {}});
-    s = &fSections.back();
-  }
+  if (!s) s = &AddSection(aSection);
   const std::string line = aIdent + "=" + aValue;
   for (std::string& l : s->Lines)
     if (SameText(LineIdent(l), aIdent)) {
@@ -125,6 +156,11 @@ bool TIniSettings::Put(const std::string& aSection, const std::string& aIdent, c
 }
 
 bool TIniSettings::UpdateFile(std::string* aError) {
+  if (!fLoadError.empty()) {
+    // Writing would replace what the user wrote in another encoding.
+    if (aError) *aError = fLoadError;
+    return false;
+  }
   if (fChanges.empty()) {
     // Nothing to write, yet a private store's older file may still be open
     // to others.
@@ -135,10 +171,15 @@ bool TIniSettings::UpdateFile(std::string* aError) {
   }
   // What another run wrote since this store read the file stays; a file
   // that is gone now or cannot be read leaves the content as this store
-  // knows it.
-  if (Load())
+  // knows it. One that another run left in another encoding meanwhile is
+  // refused as when it was first read.
+  if (Load()) {
     for (const Change& c : fChanges) Put(c.Section, c.Ident, c.Value);
-  std::string text;
+  } else if (!fLoadError.empty()) {
+    if (aError) *aError = fLoadError;
+    return false;
+  }
+  std::string text = fByteOrderMark ? "\xEF\xBB\xBF" : "";
   for (const std::string& l : fHead) text += l + "\n";
   for (const Section& s : fSections) {
     text += "[" + s.Name + "]\n";
@@ -147,6 +188,7 @@ bool TIniSettings::UpdateFile(std::string* aError) {
   std::error_code ec;
   const std::filesystem::path folder = std::filesystem::path(fFileName).parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+  RemoveStaleTemporaryFiles(fFileName);
   if (!WriteFileAtomic(fFileName, text, aError, fPrivate ? 0600 : 0777)) return false;
   fChanges.clear();
   return true;

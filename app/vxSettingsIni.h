@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace qor {
@@ -22,6 +23,10 @@ class TSettingsStore {
   // The store holds what only its owner may read (statements run, which may
   // name secrets): its file is kept owner-only from the next write on.
   virtual void KeepPrivate() {}
+  // Why the store's file was not read (it is no UTF-8 text), naming file
+  // and line; empty when it was read or is missing. Such a store gives the
+  // defaults and writes nothing, so the user's bytes stay as they are.
+  virtual std::string LoadError() const { return {}; }
 
   // Integers as decimal numbers, Booleans as 1 and 0; a value that does not
   // read as a number gives the default.
@@ -31,8 +36,9 @@ class TSettingsStore {
   void WriteBool(const std::string& aSection, const std::string& aIdent, bool aValue);
 };
 
-// An INI file: "[Section]" lines and "Name=Value" lines. Lines it does not
-// understand are kept as they stand when the file is written again. Another
+// An INI file in UTF-8: "[Section]" lines and "Name=Value" lines. Lines it
+// does not understand are kept as they stand (their bytes) when the file is
+// written again; a file that is no UTF-8 text is refused (LoadError). Another
 // run of the program may write the file meanwhile (a batch run while the
 // window is open): a write reads the file again and puts in only the values
 // this store changed, so that the other run's values stay.
@@ -47,9 +53,11 @@ class TIniSettings : public TSettingsStore {
   void WriteString(const std::string& aSection, const std::string& aIdent, const std::string& aValue) override;
   // Writes the file as it is now with this store's changes in one step
   // (through a temporary file), creating its folder; nothing is written when
-  // nothing changed.
+  // nothing changed. The temporary files of a run killed while it wrote are
+  // removed.
   bool UpdateFile(std::string* aError = nullptr) override;
   void KeepPrivate() override { fPrivate = true; }
+  std::string LoadError() const override { return fLoadError; }
 
  private:
   struct Section {
@@ -61,7 +69,9 @@ class TIniSettings : public TSettingsStore {
   };
   Section* FindSection(const std::string& aSection);
   const Section* FindSection(const std::string& aSection) const;
-  // Replaces the content by the file's; False when it cannot be read.
+  Section& AddSection(const std::string& aSection);
+  // Replaces the content by the file's; False when it cannot be read or is
+  // no UTF-8 text (fLoadError says why).
   bool Load();
   // Sets one value; True when that changed the content.
   bool Put(const std::string& aSection, const std::string& aIdent, const std::string& aValue);
@@ -69,6 +79,11 @@ class TIniSettings : public TSettingsStore {
   std::string fFileName;
   std::vector<std::string> fHead;  // lines before the first section
   std::vector<Section> fSections;
+  // Section names upper-cased (as SameText compares them) to their place in
+  // fSections: a file of thousands of sections loads in linear time.
+  std::unordered_map<std::string, std::size_t> fSectionIndex;
+  bool fByteOrderMark = false;  // the file began with one: it is written back
+  std::string fLoadError;
   std::vector<Change> fChanges;  // the values written since the file was last read or written
   bool fPrivate = false;         // the file is made owner-only (0600) when written
 };

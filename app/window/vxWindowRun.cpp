@@ -4,6 +4,7 @@
 #include "window/vxWindowRun.h"
 
 #include <QApplication>
+#include <QMessageBox>
 
 #include <clocale>
 
@@ -22,6 +23,9 @@ int RunWindow(int argc, char** argv) {
   QApplication::setApplicationName("Sorvane");
   TIBDBForm form(SettingsIniFile(), qorConfig());
   form.show();
+  // The window runs on the defaults then, and saves nothing over the file.
+  if (const std::string error = SettingsIniFile().LoadError(); !error.empty())
+    QMessageBox::warning(&form, "Sorvane", QString::fromStdString(error));
   return QApplication::exec();
 }
 

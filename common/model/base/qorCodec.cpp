@@ -1,6 +1,7 @@
 // Byte-order marks, UTF-16, Windows-1252 and UTF-7 conversions, file I/O.
 #include "model/base/qorCodec.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -336,7 +338,12 @@ bool WriteFileAtomic(const std::string& fileName, std::string_view bytes, std::s
   const std::string folder = path.has_parent_path() ? path.parent_path().string() : std::string(".");
   std::string tmp = folder + "/." + path.filename().string() + ".XXXXXX";
   const int fd = ::mkstemp(tmp.data());
-  if (fd < 0) return fail("Cannot create a temporary file in " + folder, errno);
+  // The file the user named comes first: "the temporary file" of a missing
+  // folder is not what they asked for.
+  if (fd < 0) return fail("Cannot write " + fileName + " (no temporary file can be made in " + folder + ")", errno);
+  // Locked while it exists under its temporary name: a file of this name
+  // nobody holds is what a killed write left (RemoveStaleTemporaryFiles).
+  ::flock(fd, LOCK_EX);
   // The new file keeps the permissions (and, where allowed, the owner) of
   // the one it replaces, within those the caller allows; a new one is
   // owner-only, less the umask. mkstemp made it owner-only, so that it is
@@ -361,17 +368,48 @@ bool WriteFileAtomic(const std::string& fileName, std::string_view bytes, std::s
   }
   ok = ok && ::fsync(fd) == 0;
   const int writeErr = errno;
-  ok = (::close(fd) == 0) && ok;
   if (!ok) {
     ::unlink(tmp.c_str());
-    return fail("Cannot write " + fileName, writeErr ? writeErr : errno);
+    ::close(fd);
+    return fail("Cannot write " + fileName, writeErr ? writeErr : EIO);
   }
+  // Renamed while still locked, so that no cleaner takes it for a leftover.
   if (::rename(tmp.c_str(), target.c_str()) != 0) {
     const int err = errno;
     ::unlink(tmp.c_str());
+    ::close(fd);
     return fail("Cannot replace " + fileName, err);
   }
+  if (::close(fd) != 0) return fail("Cannot write " + fileName, errno);
   return true;
+}
+
+int RemoveStaleTemporaryFiles(const std::string& fileName) {
+  std::string target;
+  if (FollowResultLinks(fileName, target) != 0) return 0;
+  const std::filesystem::path path(target);
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  const std::string prefix = "." + path.filename().string() + ".";
+  int removed = 0;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    // mkstemp's six letters and digits after the prefix, nothing else.
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    bool ours = true;
+    for (std::size_t i = prefix.size(); i < name.size(); ++i)
+      ours = ours && std::isalnum(static_cast<unsigned char>(name[i]));
+    if (!ours) continue;
+    const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat sb {};
+    // A write in progress holds its lock: only a file nobody holds is stale.
+    if (::fstat(fd, &sb) == 0 && S_ISREG(sb.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::unlink(it->path().c_str()) == 0)
+      ++removed;
+    ::close(fd);
+  }
+  return removed;
 }
 
 }  // namespace qor

@@ -58,5 +58,10 @@ bool LoadLinesFromFile(const std::string& fileName, std::vector<std::string>& li
 // symbolic link is followed to the file it names.
 bool WriteFileAtomic(const std::string& fileName, std::string_view bytes, std::string* error = nullptr,
                      unsigned permissions = 0777);
+// Removes the temporary files a killed WriteFileAtomic of fileName left in
+// its folder; one that a write in progress holds (it keeps its temporary
+// file locked until the rename) stays. Gives how many it removed. Scans the
+// folder: for files written again and again (settings), not for every write.
+int RemoveStaleTemporaryFiles(const std::string& fileName);
 
 }  // namespace qor
