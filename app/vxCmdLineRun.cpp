@@ -455,6 +455,12 @@ const std::vector<std::string>& UsageLines() {
       "-tdb:Database - Target database to compare (alias name)",
       "-u            - Update target database after compare",
       "-r:FileName   - Result SQL-script filename",
+      "",
+      "The dialect of each side's script files is a setting: DatabaseTypeM (master)",
+      "and DatabaseTypeT (target) in section [Database] of the settings file",
+      "$XDG_CONFIG_HOME/Sorvane/Sorvane.ini (else ~/.config/Sorvane/Sorvane.ini):",
+      "0 InterBase/Firebird (the default), 1 Sybase ASA, 2 MySQL/MariaDB, 3 Oracle,",
+      "4 MS SQL Server, 5 PostgreSQL, 6 IBM DB2, 7 Sybase ASE.",
   };
   return lines;
 }
@@ -552,6 +558,13 @@ int CmdLineExecute(const std::vector<std::string>& aParams) {
     return ceRefused;
   }
 
+  // A settings file that is no UTF-8 gives no settings: the dialects, the
+  // result file and the options the user set there would silently be the
+  // defaults.
+  if (const std::string error = settings.LoadError(); !error.empty()) {
+    ShowMsg(error);
+    return ceRefused;
+  }
   TBatchForm form(settings);
   TBatchLoginAsker login;
   TqorDataMod dataMod(&form, &form, &login, &qorConfig());

@@ -139,6 +139,24 @@ TEST_F(Program, TheStoredResultFileIsAbsoluteAndOnlyOneThatWasWritten) {
   EXPECT_EQ(ReadFile(Path("sub/out.sql")), kExpected);
 }
 
+// A settings file that is no UTF-8 gives no settings: the run stops before
+// comparing, names file and line, and leaves the file's bytes as they are.
+TEST_F(Program, ASettingsFileThatIsNoUtf8StopsTheRunAndStaysAsItIs) {
+  const std::string ini = Path("config/Sorvane/Sorvane.ini");
+  fs::create_directories(Path("config/Sorvane"));
+  const std::string bytes = "[Database]\nDatabaseTypeM=0\n; f\xFCr PostgreSQL: 5\nDatabaseTypeT=0\n";
+  std::ofstream(ini, std::ios::binary) << bytes;
+  const RunResult r = Run({kE2EData + "master.sql", kE2EData + "target.sql", "-r:out.sql"});
+  EXPECT_EQ(r.ExitCode, qor::ceRefused);
+  EXPECT_NE(r.Err.find(ini + ", line 3, column 4: byte 0xFC is no UTF-8 text."), std::string::npos) << r.Err;
+  EXPECT_FALSE(fs::exists(Path("out.sql")));
+  EXPECT_EQ(ReadFile(ini), bytes);
+  // The usage still shows, and tells where the dialects are set.
+  const RunResult help = Run({"-?"});
+  EXPECT_EQ(help.ExitCode, 0);
+  EXPECT_NE(help.Out.find("DatabaseTypeM (master)"), std::string::npos) << help.Out;
+}
+
 TEST_F(Program, AScriptComparedWithItselfChangesNothing) {
   const RunResult r = Run({kExamples + "shop-v2.sql", kExamples + "shop-v2.sql", "same.sql"});
   EXPECT_EQ(r.ExitCode, 0) << r.Err;

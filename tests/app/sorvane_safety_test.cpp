@@ -192,6 +192,11 @@ TEST_F(Safety, TheResultIsReplacedSafelyOrNotAtAll) {
   // A result that cannot be written at all: no success is logged.
   r = Run({"m.sql", "t.sql", "no-such-folder/out.sql"});
   EXPECT_EQ(r.ExitCode, qor::ceFailed);
+  // The message names the file the user gave, not only a temporary one.
+  EXPECT_NE(r.Err.find("Cannot write no-such-folder/out.sql (no temporary file can be made in no-such-folder): "
+                       "No such file or directory"),
+            std::string::npos)
+      << r.Err;
   EXPECT_EQ(r.Err.find("< Comparing finished! >"), std::string::npos) << r.Err;
   EXPECT_NE(r.Err.find("!!! < Comparing finished Abnormally... >"), std::string::npos) << r.Err;
 }

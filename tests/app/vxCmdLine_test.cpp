@@ -68,10 +68,15 @@ TEST(CmdLine, ParameterForms) {
 
 TEST(CmdLine, UsageDescriptionsStartInColumn15) {
   const std::vector<std::string>& lines = UsageLines();
-  ASSERT_EQ(lines.size(), 16u);
+  ASSERT_EQ(lines.size(), 22u);
   EXPECT_EQ(lines[0], "Compare databases.");
   EXPECT_EQ(lines[3], "SORVANE MasterScript.SQL TargetScript.SQL Result.SQL");
-  for (std::size_t i = 9; i < lines.size(); ++i) {
+  // The switches, then what the command line cannot give: the dialects.
+  EXPECT_EQ(lines[16], "");
+  EXPECT_NE(lines[17].find("DatabaseTypeM"), std::string::npos);
+  EXPECT_NE(lines[18].find("[Database]"), std::string::npos);
+  EXPECT_NE(lines[21].find("5 PostgreSQL"), std::string::npos);
+  for (std::size_t i = 9; i < 16; ++i) {
     SCOPED_TRACE(lines[i]);
     ASSERT_GT(lines[i].size(), 16u);
     EXPECT_EQ(lines[i].substr(13, 3), " - ");
