@@ -79,6 +79,7 @@ QComboBox* TypeBox(QWidget* aParent, const char* aName) {
   auto* box = new QComboBox(aParent);
   box->setObjectName(aName);
   for (const char* t : kDatabaseTypes) box->addItem(t);
+  LeaveOutUnreadTypes(*box);
   return box;
 }
 

@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QStandardItemModel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -92,6 +94,15 @@ TFileNameEdit::TFileNameEdit(QWidget* aParent, const char* aName, QString aFilte
 QString TFileNameEdit::text() const { return Edit->text(); }
 void TFileNameEdit::setText(const QString& aText) { Edit->setText(aText); }
 
+void LeaveOutUnreadTypes(QComboBox& aBox) {
+  // The rows stay (a row is the stored type's number, and an alias of the
+  // type still shows its name), hidden from the list and not to be chosen.
+  const int row = DatabaseTypeToTypeIndex(TDatabaseType::dbPervasiveSQL);
+  if (auto* view = qobject_cast<QListView*>(aBox.view())) view->setRowHidden(row, true);
+  if (auto* model = qobject_cast<QStandardItemModel*>(aBox.model()))
+    if (QStandardItem* item = model->item(row)) item->setEnabled(false);
+}
+
 // ---- creation ------------------------------------------------------------------------------
 
 TFrameDBParams::TFrameDBParams(QWidget* aParent) : QWidget(aParent) {
@@ -110,6 +121,7 @@ TFrameDBParams::TFrameDBParams(QWidget* aParent) : QWidget(aParent) {
   EditDbType1->setMaxVisibleItems(15);
   EditDbType1->addItems({"InterBase / FB", "Sybase ASA", "My SQL", "Oracle", "MS SQL", "PostgreSQL", "IBM DB2",
                          "Sybase ASE", "Pervasive SQL", "MS Access", "Custom OLE DB..."});
+  LeaveOutUnreadTypes(*EditDbType1);
   EditServerVer = Named(new QComboBox(p), "EditServerVer");
   EditServerVer->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   LabelServerVer = Named(new QLabel("Server version", p), "LabelServerVer");
@@ -142,6 +154,7 @@ TFrameDBParams::TFrameDBParams(QWidget* aParent) : QWidget(aParent) {
   EditRoleName1 = Named(new QLineEdit(p), "EditRoleName1");
   LabelDbCharSet = Named(new QLabel("DB charset", p), "LabelDbCharSet");
   EditDbCharSet = Named(new QLineEdit(p), "EditDbCharSet");
+  EditDbCharSet->setToolTip("The character set the connection talks to the server in.\nLeave it empty for most databases: the database's own character set is then used.");
   PanelAuth = Named(new QWidget(p), "PanelAuth");
   rbLoginSql1 = Named(new QRadioButton("SQL server", PanelAuth), "rbLoginSql1");
   rbLoginWin1 = Named(new QRadioButton("Windows", PanelAuth), "rbLoginWin1");
@@ -191,6 +204,20 @@ TFrameDBParams::TFrameDBParams(QWidget* aParent) : QWidget(aParent) {
   grid->addWidget(EditRoleName1, r, 1);
   grid->addWidget(LabelDbCharSet, r, 2);
   grid->addWidget(EditDbCharSet, r++, 3);
+  // The test sits where the connection is typed, its lines below it.
+  BtnTest1 = Named(new QPushButton("Test connect", p), "BtnTest1");
+  BtnTest1->setToolTip("Connect with these settings and show what the server says");
+  LogMemo = Named(new QPlainTextEdit(p), "LogMemo");
+  LogMemo->setReadOnly(true);
+  // A line of Test connect (the server's version, the connection string)
+  // is read whole: it wraps at the field's width rather than being cut.
+  LogMemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  LogMemo->setMinimumHeight(LogMemo->fontMetrics().lineSpacing() * 4);
+  auto* testRow = new QHBoxLayout;
+  testRow->addWidget(BtnTest1);
+  testRow->addStretch();
+  grid->addLayout(testRow, r++, 0, 1, 4);
+  grid->addWidget(LogMemo, r, 0, 1, 4);
   grid->setRowStretch(r, 1);
   PageControl->addTab(TabSheetParams, "Params");
 
@@ -209,12 +236,6 @@ TFrameDBParams::TFrameDBParams(QWidget* aParent) : QWidget(aParent) {
   cbSysTables1 = Named(new QCheckBox("Allow sys. tables", a), "cbSysTables1");
   cbSysTables1->setToolTip("Check it for spreadsheet files read through OLE DB");
   EditDbPrefix = Named(new QLineEdit(a), "EditDbPrefix");
-  BtnTest1 = Named(new QPushButton("Test connect", a), "BtnTest1");
-  LogMemo = Named(new QPlainTextEdit(a), "LogMemo");
-  LogMemo->setReadOnly(true);
-  // A line of Test connect (the server's version, the connection string)
-  // is read whole: it wraps at the field's width rather than being cut.
-  LogMemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   auto* ag = new QGridLayout(a);
   ag->addWidget(new QLabel("Include objects names", a), 0, 0);
   ag->addWidget(new QLabel("Exclude objects names", a), 0, 1);
@@ -230,10 +251,8 @@ TFrameDBParams::TFrameDBParams(QWidget* aParent) : QWidget(aParent) {
   files->addWidget(cbSysTables1, 2, 2);
   files->addWidget(new QLabel("db_prefix", a), 3, 0);
   files->addWidget(EditDbPrefix, 3, 1);
-  files->addWidget(BtnTest1, 3, 3);
   ag->addLayout(files, 2, 0, 1, 2);
-  ag->addWidget(LogMemo, 3, 0, 1, 2);
-  ag->setRowStretch(3, 1);
+  ag->setRowStretch(1, 1);
   PageControl->addTab(TabSheetAdditional, "Additional");
 
   PageControl->setCurrentWidget(TabSheetParams);

@@ -27,6 +27,9 @@ namespace qor {
 
 class TQORConnection;
 
+// Leaves Pervasive SQL out of a box of database types: nothing reads it.
+void LeaveOutUnreadTypes(QComboBox& aBox);
+
 // A line edit with a button that picks a file.
 class TFileNameEdit : public QWidget {
   Q_OBJECT

@@ -24,8 +24,9 @@ namespace {
 // A catalog value without the blanks and control characters around it.
 std::string Trimmed(TQORQuery& q, int aColumn) { return Trim(q.Fields()[aColumn].AsString()); }
 
+// MySQL 5 and every server after it (MySQL 8, MariaDB 10 and 11).
 bool IsMySQL5(const TCustomObjs& aModel) {
-  return aModel.MySQLServerOptions().SQLServerVersion == TMySQLServerVersionType::st_MySQL_5x;
+  return aModel.MySQLServerOptions().SQLServerVersion >= TMySQLServerVersionType::st_MySQL_5x;
 }
 
 }  // namespace

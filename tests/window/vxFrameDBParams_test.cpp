@@ -12,6 +12,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QStandardItemModel>
+#include <QTest>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -64,17 +67,17 @@ TEST_F(Frame, EveryTypeSetsItsControlsAsTheLayoutTableSays) {
   using enum TDatabaseType;
   const LayoutRow rows[] = {
       {dbInterBase, kFileName, false, true, true, true, true, false, false, true, true, false, "Database name", 14,
-       "FireBird 2.5"},
+       "FireBird 4.0"},
       {dbSybaseASA, kFileName, true, true, false, false, false, false, false, true, false, false, "Database name", 5,
        "ASA 9"},
-      {dbMySQL, kPlain, false, true, true, true, false, false, false, true, true, false, "Database name", 3,
-       "My SQL 5.x"},
+      {dbMySQL, kPlain, false, true, true, true, false, false, false, true, true, false, "Database name", 6,
+       "My SQL 8.x"},
       {dbOracle, kPlain, false, true, false, true, false, false, false, true, false, false, "Database name", 5,
        "Oracle 11.x"},
       {dbMSSQL, kPlain, true, true, false, false, false, true, false, true, false, false, "Database name", 8,
        "MS SQL 2017"},
-      {dbPostgreSQL, kPlain, false, true, false, true, false, false, false, true, false, false, "Database name", 6,
-       "PostgreSQL 12.x"},
+      {dbPostgreSQL, kPlain, false, true, false, true, false, false, false, true, false, false, "Database name", 11,
+       "PostgreSQL 17.x"},
       {dbDB2, kPlain, false, true, true, true, false, false, false, true, false, false, "Database name", 4,
        "DB2 11.x"},
       {dbSybaseASE, kPlain, true, true, true, false, false, false, false, true, false, false, "Database name", 1,
@@ -129,7 +132,7 @@ TEST_F(Frame, ANewFrameIsAFirebirdAliasWithAServerLogin) {
   TFrameDBParams frame;
   EXPECT_EQ(frame.PageControl->currentWidget(), frame.TabSheetParams);
   EXPECT_EQ(frame.DatabaseType(), TDatabaseType::dbInterBase);
-  EXPECT_EQ(frame.EditServerVer->currentText(), "FireBird 2.5");
+  EXPECT_EQ(frame.EditServerVer->currentText(), "FireBird 4.0");
   EXPECT_EQ(frame.EditProtocol1->currentText(), "TCP/IP");
   EXPECT_EQ(frame.EditUserName1->text(), "SYSDBA");
   EXPECT_EQ(frame.EditPassword1->text(), "vindrauke");
@@ -143,7 +146,7 @@ TEST_F(Frame, ANewFrameIsAFirebirdAliasWithAServerLogin) {
   EXPECT_TRUE(frame.cbConnectString->isHidden());
   const TDatabaseData& d = frame.Data();
   EXPECT_EQ(d.DatabaseType(), TDatabaseType::dbInterBase);
-  EXPECT_EQ(d.InternalServerVersion, 10);
+  EXPECT_EQ(d.InternalServerVersion, 12);  // Firebird 4.0, the newest
   EXPECT_EQ(d.InternalProtocol, 1);
   EXPECT_EQ(d.InternalAuthType, 1);
 }
@@ -403,6 +406,59 @@ TEST_F(Frame, ALocalAliasKeepsItsProtocolThroughOK) {
   SaveScreenshot(again, "alias-dialog-local-after-ok");
 }
 
+// Nothing reads a Pervasive SQL database: the type is not offered, yet an
+// alias file that names it still loads and its alias shows its type.
+TEST_F(Frame, PervasiveSQLIsNotOfferedAndItsStoredAliasStillShows) {
+  TFrameDBParams frame;
+  auto* view = qobject_cast<QListView*>(frame.EditDbType1->view());
+  auto* model = qobject_cast<QStandardItemModel*>(frame.EditDbType1->model());
+  ASSERT_TRUE(view && model);
+  const int pervasive = DatabaseTypeToTypeIndex(TDatabaseType::dbPervasiveSQL);
+  for (int row = 0; row < frame.EditDbType1->count(); ++row) {
+    SCOPED_TRACE(frame.EditDbType1->itemText(row).toStdString());
+    EXPECT_EQ(view->isRowHidden(row), row == pervasive);
+    EXPECT_EQ(model->item(row)->isEnabled(), row != pervasive);
+  }
+  // The keys step over it as the list does.
+  Pick(frame, TDatabaseType::dbSybaseASE);
+  frame.EditDbType1->setFocus();
+  QTest::keyClick(frame.EditDbType1, Qt::Key_Down);
+  EXPECT_EQ(frame.DatabaseType(), TDatabaseType::dbMSAccess);
+
+  TAliasTree tree;
+  auto d = std::make_unique<TDBInfo_Data>();
+  d->DbData().ID = 1;
+  d->DbData().DatabaseAlias = "Old Pervasive";
+  d->DbData().SetDatabaseType(TDatabaseType::dbPervasiveSQL);
+  d->DbData().DatabaseName = "DEMODATA";
+  d->Caption = "Old Pervasive";
+  d->KeyValue = 1;
+  tree.Add(std::move(d));
+  LinkAliasTree(tree);
+  TDbManager manager;
+  ASSERT_TRUE(manager.SaveAliases(tree));
+  TAliasTree loaded;
+  ASSERT_TRUE(manager.LoadAliases(loaded));
+  ASSERT_EQ(loaded.Nodes().size(), 1u);
+  const TDatabaseData& stored = loaded.Nodes().front()->Data().DbData();
+  EXPECT_EQ(stored.DatabaseType(), TDatabaseType::dbPervasiveSQL);
+  TDbInfDlg dlg(&loaded);
+  dlg.FrameDB->SetData(stored);
+  EXPECT_EQ(dlg.FrameDB->EditDbType1->currentText(), "Pervasive SQL");
+  EXPECT_EQ(dlg.FrameDB->Data().DatabaseType(), TDatabaseType::dbPervasiveSQL);
+  EXPECT_EQ(dlg.FrameDB->Data().DatabaseName, "DEMODATA");
+}
+
+// The character set of a description is rarely needed: its field says so.
+TEST_F(Frame, TheCharSetFieldSaysWhatItIsAndThatEmptyIsRightForMost) {
+  TFrameDBParams frame;
+  EXPECT_TRUE(frame.EditDbCharSet->toolTip().contains("character set")) << frame.EditDbCharSet->toolTip().toStdString();
+  EXPECT_TRUE(frame.EditDbCharSet->toolTip().contains("empty for most databases"));
+  // The test sits on the first tab, where the connection is typed.
+  EXPECT_TRUE(frame.TabSheetParams->isAncestorOf(frame.BtnTest1));
+  EXPECT_TRUE(frame.TabSheetParams->isAncestorOf(frame.LogMemo));
+}
+
 TEST_F(Frame, AliasDialogScreenshots) {
   const TAliasTree tree = FolderTree();
   struct Shot {
@@ -417,11 +473,11 @@ TEST_F(Frame, AliasDialogScreenshots) {
     const char* Version;
   };
   for (const Shot& s : {Shot{TDatabaseType::dbInterBase, "Employee", "/var/lib/firebird/employee.fdb", "", 0,
-                             "SYSDBA", "alias-dialog-firebird", "InterBase / FB", "FireBird 2.5"},
+                             "SYSDBA", "alias-dialog-firebird", "InterBase / FB", "FireBird 4.0"},
                         Shot{TDatabaseType::dbPostgreSQL, "Sales", "sales", "127.0.0.1", 5432, "postgres",
-                             "alias-dialog-postgresql", "PostgreSQL", "PostgreSQL 12.x"},
+                             "alias-dialog-postgresql", "PostgreSQL", "PostgreSQL 17.x"},
                         Shot{TDatabaseType::dbMySQL, "Shop", "shop", "localhost", 3306, "root",
-                             "alias-dialog-mysql", "My SQL", "My SQL 5.x"}}) {
+                             "alias-dialog-mysql", "My SQL", "My SQL 8.x"}}) {
     SCOPED_TRACE(s.File);
     TDbInfDlg dlg(&tree);
     TDatabaseData d;
@@ -464,6 +520,7 @@ TEST_F(Frame, AliasDialogScreenshots) {
         {f.EditPassword1, "secret"},
         {dlg.BitBtn1, "OK"},
         {dlg.BitBtn2, "Cancel"},
+        {f.BtnTest1, "Test connect"},  // on the first tab, seen while the connection is typed
     };
     for (const auto& [field, text] : fields) {
       SCOPED_TRACE(field->objectName().toStdString());

@@ -17,13 +17,18 @@ enum class TIBSQLServerVersionType : std::uint8_t {
   st_Firebird_40, st_InterBase_2020
 };
 enum class TASAServerVersionType : std::uint8_t { st_ASA5, st_ASA6, st_ASA7, st_ASA8, st_ASA9 };
-enum class TMySQLServerVersionType : std::uint8_t { st_MySQL_3x, st_MySQL_4x, st_MySQL_5x };
+// The servers after MySQL 5 read their catalogs as MySQL 5 does: their
+// versions are kept (an alias names its server) and read alike.
+enum class TMySQLServerVersionType : std::uint8_t {
+  st_MySQL_3x, st_MySQL_4x, st_MySQL_5x, st_MySQL_8x, st_MariaDB_10x, st_MariaDB_11x
+};
 enum class TOracleServerVersionType : std::uint8_t { st_Oracle_7x, st_Oracle_8x, st_Oracle_9x, st_Oracle_10x, st_Oracle_11x };
 enum class TMSSQLServerVersionType : std::uint8_t {
   st_MSSQL2000, st_MSSQL2005, st_MSSQL2008, st_MSSQL2012, st_MSSQL2014, st_MSSQL2016, st_MSSQL2017, st_MSSQL2019
 };
 enum class TPGSQLServerVersionType : std::uint8_t {
-  st_PostgreSQL_7x, st_PostgreSQL_8x, st_PostgreSQL_9x, st_PostgreSQL_10x, st_PostgreSQL_11x, st_PostgreSQL_12x
+  st_PostgreSQL_7x, st_PostgreSQL_8x, st_PostgreSQL_9x, st_PostgreSQL_10x, st_PostgreSQL_11x, st_PostgreSQL_12x,
+  st_PostgreSQL_13x, st_PostgreSQL_14x, st_PostgreSQL_15x, st_PostgreSQL_16x, st_PostgreSQL_17x
 };
 enum class TDB2ServerVersionType : std::uint8_t { st_DB2_8x, st_DB2_9x, st_DB2_10x, st_DB2_11x };
 enum class TASEServerVersionType : std::uint8_t { st_ASE12 };

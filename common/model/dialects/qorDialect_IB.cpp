@@ -53,7 +53,7 @@ constinit const TDialectTraits kIBDialect{
     .FloatIsSingle = true,
     .ShortName = "IB",
     .VersionNames = kIBVersionNames,
-    .DefaultVersion = static_cast<int>(TIBSQLServerVersionType::st_Firebird_25),
+    .DefaultVersion = static_cast<int>(TIBSQLServerVersionType::st_Firebird_40),
     .OldAliasVersion = static_cast<int>(TIBSQLServerVersionType::st_Firebird_25),
     .DefaultConnection = TconnectionType::cnFIB,
     .BareNamesFold = true,

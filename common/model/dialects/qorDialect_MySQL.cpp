@@ -9,7 +9,10 @@ namespace qor {
 
 namespace {
 
-constexpr std::array kMySQLVersionNames = {"My SQL 3.x", "My SQL 4.x", "My SQL 5.x"};
+// In the order of TMySQLServerVersionType (an alias keeps the ordinal); the
+// servers after MySQL 5 are read as MySQL 5.
+constexpr std::array kMySQLVersionNames = {"My SQL 3.x", "My SQL 4.x",   "My SQL 5.x",
+                                           "My SQL 8.x", "MariaDB 10.x", "MariaDB 11.x"};
 
 // The character set a description names is the one its connections ask for.
 void SetMySQLCharSet(const TServerOptionsRefs& aRecords, const std::string& aCharSet) {
@@ -32,7 +35,7 @@ constinit const TDialectTraits kMySQLDialect{
     .FillsNewNotNullColumn = true,
     .ShortName = "MySQL",
     .VersionNames = kMySQLVersionNames,
-    .DefaultVersion = static_cast<int>(TMySQLServerVersionType::st_MySQL_5x),
+    .DefaultVersion = static_cast<int>(TMySQLServerVersionType::st_MySQL_8x),
     .OldAliasVersion = static_cast<int>(TMySQLServerVersionType::st_MySQL_5x),
     .DefaultConnection = TconnectionType::cnZEOS,
     .BackslashEscapes = true,

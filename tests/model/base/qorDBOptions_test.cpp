@@ -15,6 +15,14 @@ TEST(ServerVersion, NamesAndDefaults) {
       {TDatabaseType::dbInterBase, 14, ""},
       {TDatabaseType::dbInterBase, -1, ""},
       {TDatabaseType::dbMySQL, 2, "My SQL 5.x"},
+      // The servers of today, after those an older alias file may name.
+      {TDatabaseType::dbMySQL, 3, "My SQL 8.x"},
+      {TDatabaseType::dbMySQL, 4, "MariaDB 10.x"},
+      {TDatabaseType::dbMySQL, 5, "MariaDB 11.x"},
+      {TDatabaseType::dbMySQL, 6, ""},
+      {TDatabaseType::dbPostgreSQL, 6, "PostgreSQL 13.x"},
+      {TDatabaseType::dbPostgreSQL, 10, "PostgreSQL 17.x"},
+      {TDatabaseType::dbPostgreSQL, 11, ""},
       {TDatabaseType::dbMSSQL, 7, "MS SQL 2019"},
       {TDatabaseType::dbPostgreSQL, 5, "PostgreSQL 12.x"},
       {TDatabaseType::dbSybaseASE, 0, "ASE 12"},
@@ -27,9 +35,10 @@ TEST(ServerVersion, NamesAndDefaults) {
 
   struct Default { TDatabaseType type; const char* name; };
   const Default defaults[] = {
-      {TDatabaseType::dbInterBase, "FireBird 2.5"}, {TDatabaseType::dbSybaseASA, "ASA 9"},
-      {TDatabaseType::dbMySQL, "My SQL 5.x"},       {TDatabaseType::dbOracle, "Oracle 11.x"},
-      {TDatabaseType::dbMSSQL, "MS SQL 2017"},      {TDatabaseType::dbPostgreSQL, "PostgreSQL 12.x"},
+      // A new alias is of the newest Firebird, PostgreSQL and MySQL.
+      {TDatabaseType::dbInterBase, "FireBird 4.0"}, {TDatabaseType::dbSybaseASA, "ASA 9"},
+      {TDatabaseType::dbMySQL, "My SQL 8.x"},       {TDatabaseType::dbOracle, "Oracle 11.x"},
+      {TDatabaseType::dbMSSQL, "MS SQL 2017"},      {TDatabaseType::dbPostgreSQL, "PostgreSQL 17.x"},
       {TDatabaseType::dbDB2, "DB2 11.x"},           {TDatabaseType::dbSybaseASE, "ASE 12"},
   };
   for (const auto& d : defaults)
