@@ -294,7 +294,7 @@ std::string GroupCaption(TDbObject aGroupKind, TDatabaseType aType) {
       return DialectTraits(aType).DomainGroupCaption;
     case D::dboGnrList: return DialectTraits(aType).SequenceGroupCaption;
     case D::dboExcList: return "Exceptions";
-    case D::dboPrcList: return "Procedures";
+    case D::dboPrcList: return DialectTraits(aType).ProcedureGroupCaption;
     case D::dboTrgList: return "Triggers";
     case D::dboFncList: return "Functions";
     case D::dboIdxList: return "Indexes";

@@ -34,7 +34,7 @@ std::vector<TUpdKindGroup> UpdTreeKindGroups(TDatabaseType aType) {
   groups.push_back({"Views", TDbObject::dboView, 2});
   if (*dialect.UpdSequenceCaption != '\0') groups.push_back({dialect.UpdSequenceCaption, TDbObject::dboGenerator, 3});
   groups.push_back({"Exceptions", TDbObject::dboException, 7});
-  groups.push_back({"Procedures", TDbObject::dboProcedure, 4});
+  groups.push_back({dialect.ProcedureGroupCaption, TDbObject::dboProcedure, 4});
   groups.push_back({"Triggers", TDbObject::dboTrigger, 5});
   groups.push_back({"Indices", TDbObject::dboIndex, 8});
   groups.push_back({"Primary keys", TDbObject::dboPKey, 12});

@@ -23,8 +23,9 @@ namespace {
 constexpr int kIconSize = 16;
 
 // A state image: green check (equal), amber check (group with
-// differences), green plus (master only), red minus (target only), a red
-// arrow over the object (differ, and the database node).
+// differences), green plus (master only), red minus (target only), two
+// opposed white arrows on orange (differ, and the database node), as the
+// manual names them.
 QPixmap StatePixmap(int aState) {
   QPixmap pm(kIconSize, kIconSize);
   pm.fill(Qt::transparent);
@@ -53,13 +54,17 @@ QPixmap StatePixmap(int aState) {
       badge(QColor(210, 40, 40));
       p.drawLine(QPointF(4.5, 8), QPointF(11.5, 8));
       break;
-    default:  // differ, database: a two-way arrow
+    default: {  // differ, database: two arrows, one each way, their heads filled to be seen at this size
       badge(QColor(220, 90, 20));
-      p.drawLine(QPointF(4.5, 6), QPointF(11.5, 6));
-      p.drawLine(QPointF(9.5, 4), QPointF(11.5, 6));
-      p.drawLine(QPointF(4.5, 10), QPointF(11.5, 10));
-      p.drawLine(QPointF(4.5, 10), QPointF(6.5, 12));
+      p.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::FlatCap));
+      p.drawLine(QPointF(4, 5.5), QPointF(9.5, 5.5));
+      p.drawLine(QPointF(6.5, 10.5), QPointF(12, 10.5));
+      p.setPen(Qt::NoPen);
+      p.setBrush(Qt::white);
+      p.drawPolygon(QPolygonF({QPointF(9, 2.8), QPointF(12.8, 5.5), QPointF(9, 8.2)}));
+      p.drawPolygon(QPolygonF({QPointF(7, 7.8), QPointF(3.2, 10.5), QPointF(7, 13.2)}));
       break;
+    }
   }
   return pm;
 }

@@ -318,10 +318,13 @@ SET TERM ; ^
 TEST_F(ComparePage, TwoPostgreSQLScripts) {
   const std::string m = dir + "/master.sql", t = dir + "/target.sql";
   std::ofstream(m) << "CREATE TYPE addr AS (street text, city text);\n"
+                      "CREATE TYPE mood AS ENUM ('sad', 'ok');\n"
+                      "CREATE FUNCTION one() RETURNS integer LANGUAGE sql AS 'SELECT 1';\n"
                       "CREATE SEQUENCE seq_a;\n"
                       "CREATE TABLE client (id integer NOT NULL, name varchar(40), home addr);\n"
                       "CREATE VIEW v_client AS SELECT id, name FROM client;\n";
   std::ofstream(t) << "CREATE TYPE addr AS (street text, city text);\n"
+                      "CREATE TYPE mood AS ENUM ('sad', 'ok');\n"
                       "CREATE SEQUENCE seq_a;\n"
                       "CREATE TABLE client (id integer NOT NULL, name varchar(20));\n"
                       "CREATE TABLE legacy (id integer);\n";
@@ -339,8 +342,19 @@ TEST_F(ComparePage, TwoPostgreSQLScripts) {
   EXPECT_EQ(Kids(*tables), "public.client[3] public.legacy[4]");
   ASSERT_TRUE(Group(*form, "Views"));
   EXPECT_EQ(Kids(*Group(*form, "Views")), "public.v_client[2]");
-  TObjTreeNode* domains = Group(*form, "Domains");
-  ASSERT_TRUE(domains);
+  // The groups in PostgreSQL's words: its types (enum and composite ones
+  // among them), sequences, and functions.
+  EXPECT_FALSE(Group(*form, "Domains"));
+  EXPECT_FALSE(Group(*form, "Generators"));
+  EXPECT_FALSE(Group(*form, "Procedures"));
+  TObjTreeNode* domains = Group(*form, "Types");
+  std::string groups;
+  for (auto& r : form->DBTree->Data().Roots()) groups += TObjTree::Text(*r) + "; ";
+  ASSERT_TRUE(domains) << groups;
+  EXPECT_NE(Kids(*domains).find("mood"), std::string::npos) << Kids(*domains);
+  ASSERT_TRUE(Group(*form, "Sequences"));
+  EXPECT_NE(Kids(*Group(*form, "Sequences")).find("seq_a"), std::string::npos) << Kids(*Group(*form, "Sequences"));
+  ASSERT_TRUE(Group(*form, "Functions and procedures"));
   TObjTreeNode* addr = Child(*domains, "addr");
   ASSERT_TRUE(addr) << Kids(*domains);
   EXPECT_EQ(TObjTree::StaticText(*addr), "composite type");

@@ -291,6 +291,8 @@ struct TDialectTraits {
   const char* DomainGroupCaption = "Domains";
   const char* SequenceGroupCaption = "Generators";
   const char* RoleGroupCaption = "Roles";
+  // Also the update statement tree's.
+  const char* ProcedureGroupCaption = "Procedures";
 
   // ==== what the model's texts and passes ask (bodies in the whole-database
   // and update scripts, routines, grants, a description's server version)

@@ -9,8 +9,11 @@ namespace qor {
 
 namespace {
 
-constexpr std::array kPGVersionNames = {"PostgreSQL 7.x",  "PostgreSQL 8.x",  "PostgreSQL 9.x",
-                                        "PostgreSQL 10.x", "PostgreSQL 11.x", "PostgreSQL 12.x"};
+// In the order of TPGSQLServerVersionType (an alias keeps the ordinal); the
+// catalogs of 13 to 17 are read as that of 12.
+constexpr std::array kPGVersionNames = {"PostgreSQL 7.x",  "PostgreSQL 8.x",  "PostgreSQL 9.x",  "PostgreSQL 10.x",
+                                        "PostgreSQL 11.x", "PostgreSQL 12.x", "PostgreSQL 13.x", "PostgreSQL 14.x",
+                                        "PostgreSQL 15.x", "PostgreSQL 16.x", "PostgreSQL 17.x"};
 
 }  // namespace
 
@@ -27,7 +30,7 @@ constinit const TDialectTraits kPGDialect{
     .TimeFractionByDefault = 6,
     .ShortName = "PG",
     .VersionNames = kPGVersionNames,
-    .DefaultVersion = static_cast<int>(TPGSQLServerVersionType::st_PostgreSQL_12x),
+    .DefaultVersion = static_cast<int>(TPGSQLServerVersionType::st_PostgreSQL_17x),
     .OldAliasVersion = static_cast<int>(TPGSQLServerVersionType::st_PostgreSQL_12x),
     .DefaultConnection = TconnectionType::cnZEOS,
     .ObjKey = TObjKeyForm::SchemaAndTable,
@@ -41,10 +44,16 @@ constinit const TDialectTraits kPGDialect{
     .DefaultUser = "postgres",
     .DefaultPort = 5432,
     .Savepoints = true,
+    // Its words: enum, composite and range types beside domains, sequences,
+    // and functions beside procedures.
+    .DomainGroupCaption = "Types",
+    .SequenceGroupCaption = "Sequences",
+    .ProcedureGroupCaption = "Functions and procedures",
     .RoutinesAtOnce = true,
     .ServerVersion = &ServerVersionIn<&TServerOptionsRefs::PGSQL>,
     .FailureSpoilsTransaction = true,
     .ServerInfoQuery = "select version()",
+    .UpdDomainCaption = "Types",
     .LinkQualifier = TNameQualifier::Schema,
 };
 
