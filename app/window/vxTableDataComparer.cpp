@@ -43,6 +43,8 @@ namespace qor {
 namespace {
 constexpr const char* kTdcNoTable = " < Table-name >";
 constexpr const char* kTdcNotConnected = " < not connected > ";
+constexpr const char* kTdcConnecting = " < connecting... > ";
+constexpr const char* kTdcNeedsLogin = " < Connect to log in > ";
 }  // namespace
 
 TFormTableDataComparer::TFormTableDataComparer(TSettingsStore& aStore, const TAliasTree& aAliases,
@@ -62,7 +64,9 @@ TFormTableDataComparer::TFormTableDataComparer(TSettingsStore& aStore, const TAl
     db->setMaxVisibleItems(16);
     QToolButton* get = Named(new QToolButton(box), aTarget ? "BtnT" : "BtnM");
     get->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-    get->setToolTip("Get tables");
+    get->setText("Connect");
+    get->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    get->setToolTip("Connect and list the tables");
     QLabel* label = Named(new QLabel(aTarget ? "Target table" : "Master table", box), aTarget ? "LabelTableT" : "LabelTableM");
     QComboBox* table = Named(new QComboBox(box), aTarget ? "EditTableT" : "EditTableM");
     table->setEditable(false);
@@ -86,7 +90,11 @@ TFormTableDataComparer::TFormTableDataComparer(TSettingsStore& aStore, const TAl
     (aTarget ? ProgressBarT : ProgressBarM) = bar;
     connect(get, &QToolButton::clicked, this, [this, aTarget] { GetTables(aTarget); });
     connect(db, &QComboBox::currentIndexChanged, this, [this, aTarget] {
-      if (!fSyncing) AliasChanged(aTarget);
+      if (fSyncing) return;
+      AliasChanged(aTarget);
+      // A chosen alias is connected to at once: its tables are what the
+      // user chose it for.
+      GetTables(aTarget, true);
     });
     connect(table, &QComboBox::currentIndexChanged, this, [this, aTarget, table] {
       const std::string name = S(table->currentText());
@@ -251,7 +259,10 @@ TFormTableDataComparer::TFormTableDataComparer(TSettingsStore& aStore, const TAl
   }
   for (bool target : {false, true}) {
     QComboBox* db = target ? EditDBT : EditDBM;
-    const std::string name = fStore.ReadString(kSection, target ? "DatabaseTarget" : "DatabaseMaster", "");
+    // The page's own choice, else that of the structure page: its master
+    // and target are the databases whose data the user compares next.
+    std::string name = fStore.ReadString(kSection, target ? "DatabaseTarget" : "DatabaseMaster", "");
+    if (name.empty()) name = fStore.ReadString("DataBase", target ? "TargetAlias" : "MasterAlias", "");
     const int at = name.empty() ? -1 : db->findText(Q(name));
     if (at >= 0 && (db->model()->flags(db->model()->index(at, 0)) & Qt::ItemIsEnabled)) {
       fSyncing = true;
@@ -268,7 +279,16 @@ TFormTableDataComparer::~TFormTableDataComparer() {
     TableDataComparer.Stop = true;
     fWorker.join();
   }
+  // A list being read ends at the connection's timeout at the latest; its
+  // result, posted to the page, is dropped with it.
+  for (TListing& l : fListings) l.Worker.join();
   SaveSettings();
+}
+
+void TFormTableDataComparer::showEvent(QShowEvent* aEvent) {
+  QWidget::showEvent(aEvent);
+  for (bool target : {false, true})
+    if (!fTried[target ? 1 : 0]) GetTables(target, true);
 }
 
 // ---- settings ---------------------------------------------------------------------------------
@@ -367,6 +387,9 @@ void TFormTableDataComparer::AliasChanged(bool aTarget) {
     cbNames->setVisible(d.HeadCharSet);
     cbDialect->setVisible(d.HeadDialect);
   }
+  // A list still being read for the alias chosen before is not this one's.
+  ++fListGeneration[aTarget ? 1 : 0];
+  fTried[aTarget ? 1 : 0] = false;
   QComboBox* table = aTarget ? EditTableT : EditTableM;
   fSyncing = true;
   table->clear();
@@ -382,38 +405,81 @@ void TFormTableDataComparer::SelectTable(QComboBox* aBox, const std::string& aNa
   aBox->setCurrentIndex(at);
 }
 
-bool TFormTableDataComparer::GetTables(bool aTarget) {
-  QToolButton* button = aTarget ? BtnT : BtnM;
-  button->setEnabled(false);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  struct TRestore {
-    QToolButton* Button;
-    ~TRestore() {
-      Button->setEnabled(true);
-      QApplication::restoreOverrideCursor();
-    }
-  } restore{button};
+bool TFormTableDataComparer::GetTables(bool aTarget, bool aChosen) {
+  const int side = aTarget ? 1 : 0;
   const TDBInfo_Data* alias = Alias(aTarget);
   if (!alias) return false;
-  std::string& remembered = aTarget ? TableTarget : TableMaster;
-  const std::string keep = remembered;
+  fTried[side] = true;
   TDatabaseData db;
   db.Assign(alias->DbData());
-  // A missing login is asked for an InterBase/Firebird alias only, as the
-  // page has always done (the SQL editor asks for every type).
-  if (db.DatabaseType() == TDatabaseType::dbInterBase && (db.UserName.empty() || db.Password.empty()) && AskLogin)
-    AskLogin(alias->Database_Name(), db.UserName, db.Password, db.RoleName);
-  std::vector<std::string> names;
-  std::string error;
-  if (!LoadTableList(aTarget ? ConnectionTarget : ConnectionMaster, db, names, error)) {
-    ShowMsg(error);
-    return false;
-  }
   QComboBox* box = aTarget ? EditTableT : EditTableM;
+  // A missing login is asked for an InterBase/Firebird alias only, as the
+  // page has always done (the SQL editor asks for every type), and only
+  // when the user presses Connect: choosing aliases in the box asks nothing.
+  if (db.DatabaseType() == TDatabaseType::dbInterBase && (db.UserName.empty() || db.Password.empty()) && AskLogin) {
+    if (aChosen) {
+      ++fListGeneration[side];
+      box->setPlaceholderText(kTdcNeedsLogin);
+      return false;
+    }
+    if (!AskLogin(alias->Database_Name(), db.UserName, db.Password, db.RoleName)) return false;
+  }
+  // The threads of lists read before are done with.
+  std::erase_if(fListings, [](TListing& l) {
+    if (!l.Done->load()) return false;
+    l.Worker.join();
+    return true;
+  });
+  const int generation = ++fListGeneration[side];
+  ++fListing[side];
+  if (box->count() == 0) box->setPlaceholderText(kTdcConnecting);
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  // Connecting may wait on the network: the list is read on a thread and
+  // connection of its own, and the window stays responsive meanwhile.
+  fListings.push_back({std::thread([this, aTarget, aChosen, generation, db = std::move(db), done] {
+                         auto connection = std::make_unique<TQORConnection>();
+                         std::vector<std::string> names;
+                         std::string error;
+                         const bool listed = LoadTableList(*connection, db, names, error);
+                         connection.reset();
+                         QMetaObject::invokeMethod(
+                             this,
+                             [this, aTarget, generation, listed, names = std::move(names), error, aChosen] {
+                               TablesArrived(aTarget, generation, listed, names, error, aChosen);
+                             },
+                             Qt::QueuedConnection);
+                         done->store(true);
+                       }),
+                       done});
+  return true;
+}
+
+void TFormTableDataComparer::TablesArrived(bool aTarget, int aGeneration, bool aListed,
+                                           const std::vector<std::string>& aNames, const std::string& aError,
+                                           bool aChosen) {
+  const int side = aTarget ? 1 : 0;
+  --fListing[side];
+  // The user chose another alias meanwhile: this list is not its.
+  if (aGeneration != fListGeneration[side]) return;
+  QComboBox* box = aTarget ? EditTableT : EditTableM;
+  if (!aListed) {
+    box->setPlaceholderText(kTdcNotConnected);
+    const TDBInfo_Data* alias = Alias(aTarget);
+    const std::string what = std::string(aTarget ? "Target" : "Master") + " (" +
+                             (alias ? alias->DbData().DatabaseAlias : std::string()) + "): " + aError;
+    AddLine(MemoErr, what);
+    // Pressed Connect: the failure is said at once. Only chosen: it is in
+    // the errors pane, and no box interrupts the choosing.
+    if (!aChosen) ShowMsg(aError);
+    emit TablesListed(aTarget, false);
+    return;
+  }
+  std::string& remembered = aTarget ? TableTarget : TableMaster;
+  const std::string keep = remembered;
   QComboBox* other = aTarget ? EditTableM : EditTableT;
   fSyncing = true;
   box->clear();
-  for (const std::string& name : names) box->addItem(Q(name));
+  for (const std::string& name : aNames) box->addItem(Q(name));
   remembered = keep;
   if (!keep.empty())
     SelectTable(box, keep);
@@ -427,7 +493,7 @@ bool TFormTableDataComparer::GetTables(bool aTarget) {
   box->setEnabled(true);
   (aTarget ? LabelTableT : LabelTableM)->setEnabled(true);
   box->setPlaceholderText({});
-  return true;
+  emit TablesListed(aTarget, true);
 }
 
 void TFormTableDataComparer::DefSQLClick(bool aTarget) {

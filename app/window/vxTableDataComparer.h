@@ -5,10 +5,12 @@
 // update page through the executor of the target's type.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <QWidget>
 
@@ -83,8 +85,13 @@ class TFormTableDataComparer : public QWidget {
 
   // ---- commands
   void SyncAliases();
-  // "Get tables" of a side; False when the list could not be read.
-  bool GetTables(bool aTarget);
+  // "Connect" of a side: connects to its alias and reads its tables off the
+  // window's thread; TablesListed tells the end. Choosing an alias does the
+  // same by itself (aChosen: no message box, and an alias that needs a
+  // login first waits for Connect). False when nothing was started (no
+  // alias, or the login was cancelled).
+  bool GetTables(bool aTarget, bool aChosen = false);
+  bool ListingTables(bool aTarget) const { return fListing[aTarget ? 1 : 0] != 0; }
   void DefSQLClick(bool aTarget);
   // Starts the comparison off the window's thread; False when it did not
   // start (a check failed or a run is going on). CompareFinished tells the end.
@@ -93,12 +100,21 @@ class TFormTableDataComparer : public QWidget {
   bool Running() const { return fWorker.joinable(); }
 
  signals:
+  // The table list of a side arrived (aListed) or could not be read; a
+  // list asked for before the side's last choice is dropped unannounced.
+  void TablesListed(bool aTarget, bool aListed);
   void CompareFinished(bool aResult);
   // A run started (True) or ended.
   void RunningChanged(bool aRunning);
 
+ protected:
+  // The page connects its sides when it is first shown.
+  void showEvent(QShowEvent* aEvent) override;
+
  private:
   const TDBInfo_Data* Alias(bool aTarget) const;
+  void TablesArrived(bool aTarget, int aGeneration, bool aListed, const std::vector<std::string>& aNames,
+                     const std::string& aError, bool aChosen);
   void AliasChanged(bool aTarget);
   void SelectTable(QComboBox* aBox, const std::string& aName);
   void AddLine(QPlainTextEdit* aPane, const std::string& aLine);
@@ -112,6 +128,19 @@ class TFormTableDataComparer : public QWidget {
   const TAliasTree& fAliases;
   TqorDataMod& fDataMod;
   std::thread fWorker;
+  // The table lists being read, each on a thread and connection of its own
+  // (a slow server never holds the window, nor the comparison's connections).
+  struct TListing {
+    std::thread Worker;
+    std::shared_ptr<std::atomic<bool>> Done;
+  };
+  std::vector<TListing> fListings;
+  // Per side: the number of the last list asked for (a result of an older
+  // one is dropped), whether one is being read, and whether the side's
+  // alias was connected to (or tried) since it was chosen.
+  int fListGeneration[2] = {0, 0};
+  int fListing[2] = {0, 0};
+  bool fTried[2] = {false, false};
   bool fSyncing = false;
   // The run counts the rows "Update immediately" would change; the next run
   // changes them (the question was answered Yes).

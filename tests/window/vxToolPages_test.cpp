@@ -26,6 +26,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 #include <Qsci/qsciscintilla.h>
 
 #include "WindowFixture.h"
@@ -178,6 +179,17 @@ class ToolPages : public testutil::PostgresHarness {
     EXPECT_TRUE(WaitFor([&] { return done.has_value(); }, 60000));
     QObject::disconnect(c);
     return done.value_or(false);
+  }
+  // "Connect" on a side of the data page, waited for: True when its tables
+  // were listed.
+  static bool ListTables(TFormTableDataComparer& aPage, bool aTarget) {
+    std::optional<bool> listed;
+    auto c = QObject::connect(&aPage, &TFormTableDataComparer::TablesListed, [&](bool aSide, bool aListed) {
+      if (aSide == aTarget) listed = aListed;
+    });
+    const bool waited = aPage.GetTables(aTarget) && WaitFor([&] { return listed.has_value(); }, 60000);
+    QObject::disconnect(c);
+    return waited && *listed;
   }
   static void Choose(QComboBox* aBox, const std::string& aName) {
     const int at = aBox->findText(QString::fromStdString(aName));
@@ -378,7 +390,7 @@ TEST_F(ToolPages, TableDataListsTablesComparesAndExecutes) {
     };
     EXPECT_FALSE(page.EditTableM->isEnabled());
     Choose(page.EditDBM, "FB list");
-    ASSERT_TRUE(page.GetTables(false));
+    ASSERT_TRUE(ListTables(page, false));
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(tables(page.EditTableM).filter(QRegularExpression("^[A-Z]+$")), QStringList({"CUSTOMER", "ORDERS"}));
     EXPECT_TRUE(page.EditTableM->isEnabled());
@@ -386,17 +398,17 @@ TEST_F(ToolPages, TableDataListsTablesComparesAndExecutes) {
     Choose(page.EditDBM, "My list");
     EXPECT_FALSE(page.EditTableM->isEnabled());
     EXPECT_EQ(page.EditTableM->count(), 0);
-    ASSERT_TRUE(page.GetTables(false));
+    ASSERT_TRUE(ListTables(page, false));
     EXPECT_EQ(tables(page.EditTableM), QStringList({"alpha", "zeta"}));
 
     // Two PostgreSQL tables: the target side's table chosen first, then the
     // master's list takes the same name.
     Choose(page.EditDBT, "PG dst");
-    ASSERT_TRUE(page.GetTables(true));
+    ASSERT_TRUE(ListTables(page, true));
     EXPECT_EQ(tables(page.EditTableT), QStringList({"items", "other"}));
     Choose(page.EditTableT, "items");
     Choose(page.EditDBM, "PG src");
-    ASSERT_TRUE(page.GetTables(false));
+    ASSERT_TRUE(ListTables(page, false));
     EXPECT_EQ(page.EditTableM->currentText(), "items");
     page.DefSQLClick(false);
     EXPECT_EQ(page.EditSQLM->toPlainText(), "select * from items\norder by 1");
@@ -458,7 +470,7 @@ TEST_F(ToolPages, TableDataListsTablesComparesAndExecutes) {
 
     // Terminate stops a run: no statements, no script file.
     Choose(page.EditDBT, "PG dst");
-    ASSERT_TRUE(page.GetTables(true));
+    ASSERT_TRUE(ListTables(page, true));
     Choose(page.EditTableT, "items");
     std::filesystem::remove(dir + "/data.sql");
     finished.reset();
@@ -549,8 +561,8 @@ TEST_F(ToolPages, TableDataUpdateImmediatelyAsksFirstAndReportsTheChange) {
   Choose(page.EditDBT, "PG src");
   Choose(page.EditDBM, "PG src");
   Choose(page.EditDBT, "PG dst");
-  ASSERT_TRUE(page.GetTables(false));
-  ASSERT_TRUE(page.GetTables(true));
+  ASSERT_TRUE(ListTables(page, false));
+  ASSERT_TRUE(ListTables(page, true));
   QStringList listed;
   for (int i = 0; i < page.EditTableM->count(); ++i) listed << page.EditTableM->itemText(i);
   EXPECT_EQ(listed, QStringList({"aaa", "items", "parted", "parted_2024"}));
@@ -623,15 +635,16 @@ TEST_F(ToolPages, SqlEditorConnectsOffTheWindowsThread) {
   EXPECT_EQ(LogLines(ed.MemoLog).last(), "Connecting (ZEOS)... failed!") << ed.MemoLog->toPlainText().toStdString();
 }
 
-// The alias dialog's Test connect on PostgreSQL, whose version line is the
-// longest a server gives ("PostgreSQL 15.x (Debian …) on x86_64-pc-linux-gnu,
-// compiled by gcc …, 64-bit"): at the dialog's own size the line is read
-// whole, wrapped, with nothing to scroll sideways.
+// The alias dialog's Test connect on PostgreSQL, on the first tab where the
+// connection is typed, whose version line is the longest a server gives
+// ("PostgreSQL 15.x (Debian …) on x86_64-pc-linux-gnu, compiled by gcc …,
+// 64-bit"): at the dialog's own size the line is read whole, wrapped, with
+// nothing to scroll sideways. A wrong password fails, and says so there.
 TEST_F(ToolPages, TestConnectShowsThePostgreSQLServersWholeVersionLine) {
   TDbInfDlg dlg(nullptr);
   TDatabaseData d;
   d.SetDatabaseType(TDatabaseType::dbPostgreSQL);
-  d.InternalServerVersion = DefaultServerVersion(TDatabaseType::dbPostgreSQL);
+  d.InternalServerVersion = static_cast<int>(TPGSQLServerVersionType::st_PostgreSQL_15x);
   d.HostName = "127.0.0.1";
   d.Port = port;
   d.DatabaseName = "postgres";
@@ -640,8 +653,10 @@ TEST_F(ToolPages, TestConnectShowsThePostgreSQLServersWholeVersionLine) {
   d.Password = "secret";
   dlg.FrameDB->SetData(d);
   dlg.EditAlias->setText("Sales");
-  dlg.FrameDB->PageControl->setCurrentWidget(dlg.FrameDB->TabSheetAdditional);
   dlg.show();
+  EXPECT_EQ(dlg.FrameDB->PageControl->currentWidget(), dlg.FrameDB->TabSheetParams);
+  EXPECT_EQ(dlg.FrameDB->EditServerVer->currentText(), "PostgreSQL 15.x");
+  EXPECT_TRUE(dlg.FrameDB->BtnTest1->isVisible());
   std::optional<bool> passed;
   QObject::connect(dlg.FrameDB, &TFrameDBParams::TestFinished, [&](bool aPassed) { passed = aPassed; });
   dlg.FrameDB->BtnTest1->click();
@@ -660,6 +675,20 @@ TEST_F(ToolPages, TestConnectShowsThePostgreSQLServersWholeVersionLine) {
   EXPECT_GT(log->fontMetrics().horizontalAdvance(*version), log->viewport()->width());
   EXPECT_EQ(log->horizontalScrollBar()->maximum(), 0);
   SaveScreenshot(dlg, "alias-dialog-test-connect-postgresql");
+
+  // The same server with a wrong password.
+  dlg.FrameDB->EditPassword1->setText("wrong");
+  dlg.FrameDB->EditUserName1->setText("nobody_here");
+  passed.reset();
+  dlg.FrameDB->BtnTest1->click();
+  ASSERT_TRUE(WaitFor([&] { return passed.has_value(); }, 60000));
+  EXPECT_FALSE(*passed);
+  const QString failed = log->toPlainText();
+  EXPECT_TRUE(failed.contains("... Failed!")) << failed.toStdString();
+  EXPECT_TRUE(failed.contains("nobody_here")) << failed.toStdString();
+  EXPECT_FALSE(failed.contains("... Passed.")) << failed.toStdString();
+  EXPECT_TRUE(dlg.FrameDB->BtnTest1->isEnabled());
+  SaveScreenshot(dlg, "alias-dialog-test-connect-failed");
 }
 
 TEST_F(ToolPages, SqlEditorAsksTheFirebirdLoginOfAnAliasWithoutPassword) {
@@ -703,6 +732,91 @@ TEST_F(ToolPages, SqlEditorAsksTheFirebirdLoginOfAnAliasWithoutPassword) {
   TDbManager manager;
   ASSERT_TRUE(manager.LoadAliases(tree));
   for (const TAliasNode* node : tree.Nodes()) EXPECT_EQ(node->Data().DbData().Password, "");
+}
+
+// The data page starts on the structure page's master and target and
+// connects to a chosen alias by itself, on a thread of its own: its table
+// lists fill while the window goes on, and an alias that cannot be reached
+// says why in the errors pane, with no box in the way of the choosing.
+TEST_F(ToolPages, TableDataConnectsWhenAnAliasIsChosen) {
+  ASSERT_EQ(CreateDb("src").ExitCode, 0);
+  ASSERT_EQ(CreateDb("dst").ExitCode, 0);
+  Pg("src", "CREATE TABLE items (id int PRIMARY KEY, name text);\nCREATE TABLE orders (id int);\n");
+  Pg("dst", "CREATE TABLE items (id int PRIMARY KEY, name text);\nCREATE TABLE stock (id int);\n");
+  SaveAliases({{"FB far", TDatabaseType::dbInterBase, "localhost", 3050, "/nowhere.fdb", "SYSDBA", ""},
+               {"PG down", TDatabaseType::dbPostgreSQL, "127.0.0.1", 1, "src", "postgres", ""},
+               {"PG dst", TDatabaseType::dbPostgreSQL, "127.0.0.1", port, "dst", "postgres", ""},
+               {"PG src", TDatabaseType::dbPostgreSQL, "127.0.0.1", port, "src", "postgres", ""}});
+  // The structure page was left on PG src against PG dst.
+  store->WriteString("DataBase", "MasterAlias", "PG src");
+  store->WriteString("DataBase", "TargetAlias", "PG dst");
+  ASSERT_TRUE(store->UpdateFile());
+  auto form = Open();
+  TFormTableDataComparer& page = *form->TableDataComparer;
+  EXPECT_EQ(page.EditDBM->currentText(), "PG src");
+  EXPECT_EQ(page.EditDBT->currentText(), "PG dst");
+  for (QToolButton* b : {page.BtnM, page.BtnT}) {
+    EXPECT_EQ(b->text(), "Connect");
+    EXPECT_TRUE(b->toolTip().startsWith("Connect")) << b->toolTip().toStdString();
+  }
+  std::vector<std::string> boxes;
+  SetShowMsgSink([&](const std::string& aText) { boxes.push_back(aText); });
+  auto names = [](QComboBox* aBox) {
+    QStringList n;
+    for (int i = 0; i < aBox->count(); ++i) n << aBox->itemText(i);
+    return n;
+  };
+
+  // Shown, the page connects both sides.
+  form->show();
+  form->CmdTableDataComparer->trigger();
+  ASSERT_TRUE(WaitFor([&] { return page.EditTableM->count() > 0 && page.EditTableT->count() > 0; }, 60000))
+      << page.MemoErr->toPlainText().toStdString();
+  EXPECT_EQ(names(page.EditTableM), QStringList({"items", "orders"}));
+  EXPECT_EQ(names(page.EditTableT), QStringList({"items", "stock"}));
+  EXPECT_TRUE(page.EditTableM->isEnabled());
+  EXPECT_TRUE(page.EditTableT->isEnabled());
+
+  // Choosing another alias connects to it; the list arrives later, the
+  // window's thread never waiting for it.
+  Choose(page.EditDBM, "PG dst");
+  EXPECT_TRUE(page.ListingTables(false));
+  EXPECT_EQ(page.EditTableM->count(), 0);
+  EXPECT_FALSE(page.EditTableM->isEnabled());
+  ASSERT_TRUE(WaitFor([&] { return !page.ListingTables(false); }, 60000));
+  EXPECT_EQ(names(page.EditTableM), QStringList({"items", "stock"}));
+  Choose(page.EditDBM, "PG src");
+  ASSERT_TRUE(WaitFor([&] { return page.EditTableM->count() > 0; }, 60000));
+  EXPECT_EQ(names(page.EditTableM), QStringList({"items", "orders"}));
+  EXPECT_EQ(page.EditTableT->currentText(), "items");
+  SaveScreenshot(*form, "table-data-connected-on-choosing");
+
+  // A server that is down: the reason is in the errors pane, no box.
+  Choose(page.EditDBT, "PG down");
+  ASSERT_TRUE(WaitFor([&] { return !page.ListingTables(true); }, 60000));
+  EXPECT_EQ(page.EditTableT->count(), 0);
+  EXPECT_EQ(page.EditTableT->placeholderText(), " < not connected > ");
+  EXPECT_TRUE(page.MemoErr->toPlainText().contains("Target (PG down): ")) << page.MemoErr->toPlainText().toStdString();
+  EXPECT_EQ(boxes, std::vector<std::string>{});
+  // A Firebird alias without a password waits for Connect, which asks.
+  int asked = 0;
+  page.AskLogin = [&](const std::string&, std::string&, std::string&, std::string&) {
+    ++asked;
+    return false;
+  };
+  Choose(page.EditDBT, "FB far");
+  EXPECT_EQ(asked, 0);
+  EXPECT_FALSE(page.ListingTables(true));
+  EXPECT_EQ(page.EditTableT->placeholderText(), " < Connect to log in > ");
+  page.BtnT->click();
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(page.ListingTables(true));  // the login was cancelled
+  // Pressed Connect on a server that is down: that is said at once.
+  Choose(page.EditDBT, "PG down");
+  ASSERT_TRUE(WaitFor([&] { return !page.ListingTables(true); }, 60000));
+  EXPECT_FALSE(ListTables(page, true));
+  ASSERT_EQ(boxes.size(), 1u);
+  SetShowMsgSink(nullptr);
 }
 
 // Aliases of the OLE DB kinds: a custom one whose ODBC string reaches
@@ -778,21 +892,21 @@ TEST_F(ToolPages, OLEDBAliasesInTheEditorAndTheDataPage) {
     return names;
   };
   Choose(page.EditDBM, "Access nwind");
-  ASSERT_TRUE(page.GetTables(false));
-  ASSERT_TRUE(page.GetTables(false));
+  ASSERT_TRUE(ListTables(page, false));
+  ASSERT_TRUE(ListTables(page, false));
   const QStringList nwind = tables(page.EditTableM);
   EXPECT_TRUE(nwind.contains("Customers")) << nwind.join(",").toStdString();
   EXPECT_EQ(nwind.count("Customers"), 1);
   EXPECT_TRUE(nwind.filter(QRegularExpression("^MSys")).isEmpty()) << nwind.join(",").toStdString();
   EXPECT_TRUE(page.EditTableM->isEnabled());
   Choose(page.EditDBM, "ODBC src");
-  ASSERT_TRUE(page.GetTables(false));
+  ASSERT_TRUE(ListTables(page, false));
   EXPECT_EQ(tables(page.EditTableM), QStringList({"items", "other"}));
 
   // A table read through the driver against one read by PostgreSQL's own
   // kind: Execute makes the target equal to the master.
   Choose(page.EditDBT, "PG dst");
-  ASSERT_TRUE(page.GetTables(true));
+  ASSERT_TRUE(ListTables(page, true));
   Choose(page.EditTableM, "items");
   Choose(page.EditTableT, "items");
   page.EditSQLM->clear();
@@ -827,8 +941,8 @@ TEST_F(ToolPages, OLEDBAliasesInTheEditorAndTheDataPage) {
   Pg("dst", "CREATE TABLE shippers (shipperid integer PRIMARY KEY, companyname varchar(40), phone varchar(24));\n"
             "INSERT INTO shippers VALUES (2, 'Old name', '(503) 555-3199'), (7, 'Gone', NULL);\n");
   Choose(page.EditDBM, "Access nwind");
-  ASSERT_TRUE(page.GetTables(false));
-  ASSERT_TRUE(page.GetTables(true));
+  ASSERT_TRUE(ListTables(page, false));
+  ASSERT_TRUE(ListTables(page, true));
   Choose(page.EditTableM, "Shippers");
   Choose(page.EditTableT, "shippers");
   page.EditKeyFields->setText("ShipperID");
