@@ -660,6 +660,10 @@ void TTableDataComparer::PlanKeyOrder() {
       std::string term;
       if (TdcFamilyOf(fieldType) == TTdcFamily::Text && !IsBlobKind(fieldType))
         term = dialect.TextKeyOrder(quoted, fKeysIgnoreCase);
+      // A memo (text, json: any type read as its text) in the order of the
+      // text's bytes, as the walk compares it.
+      else if (TdcFamilyOf(fieldType) == TTdcFamily::Text && dialect.MemoConditionColumn)
+        term = dialect.TextKeyOrder(dialect.MemoConditionColumn(quoted), fKeysIgnoreCase);
       aOptions.KeyOrderTerms[static_cast<std::size_t>(i)] = dialect.NullsLast(quoted, term.empty() ? quoted : term);
     }
     q.Close();

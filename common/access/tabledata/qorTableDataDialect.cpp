@@ -112,6 +112,10 @@ TTableDataDialect TddMySQL() {
     // the script reads them so whatever the server's own sql_mode says
     // (NO_BACKSLASH_ESCAPES would end a literal at an escaped quote).
     aAdd(TMySQLServerOptions::kSessionSqlMode, TStatType::stSet);
+    // The script's text is UTF-8 (Windows-1252 when written so): the client
+    // is told, so that a character beyond three bytes arrives whole.
+    if (my.Names.empty() && c.Encode != TqorEncode::encUnicode && c.Encode != TqorEncode::encBigEndianUnicode)
+      aAdd(c.Encode == TqorEncode::encANSI ? "SET NAMES latin1" : "SET NAMES utf8mb4", TStatType::stSetNames);
     const std::string& db = c.ConnectionOptions().DatabaseName;
     if (c.ScriptOptions.Connect && !db.empty()) aAdd("USE " + db, TStatType::stConnect);
   };
