@@ -315,6 +315,7 @@ class TQORFIBQuery : public TQORQuery {
   void Prepare() override;
   void Open() override;
   void ExecSQL() override;
+  std::int64_t RowsAffected() const override { return fRowsAffected; }
   void Close() override;
   bool Active() const override { return fActive; }
   bool Eof() const override { return fEof; }
@@ -347,6 +348,8 @@ class TQORFIBQuery : public TQORQuery {
   void BindParam(int aIndex, const TParam& aParam);
   void FetchRow();
   void ReadRow();
+  // The rows the executed statement inserted, updated and deleted.
+  void ReadRowsAffected();
   std::string ReadBlob(ISC_QUAD aId);
   // An ARRAY value as the text of its elements ("{1,2,3}", a dimension a
   // brace pair, text elements in double quotes), so that two arrays compare
@@ -361,6 +364,7 @@ class TQORFIBQuery : public TQORQuery {
   bool fCursorOpen = false;
   bool fActive = false;
   bool fEof = true;
+  std::int64_t fRowsAffected = -1;
 };
 
 void TQORFIBQuery::FreeStatement() {
@@ -420,7 +424,8 @@ void TQORFIBQuery::EnsurePrepared() {
     if (name.empty()) name.assign(v.sqlname, static_cast<std::size_t>(v.sqlname_length));
     const TFieldType type = FieldTypeOf(v);
     const bool sized = (v.sqltype & ~1) == SQL_TEXT || (v.sqltype & ~1) == SQL_VARYING;
-    fFields.Add(std::move(name), type, sized ? v.sqllen : 0);
+    // FLOAT is a single-precision value: its size says so.
+    fFields.Add(std::move(name), type, sized ? v.sqllen : ((v.sqltype & ~1) == SQL_FLOAT ? 4 : 0));
   }
   fPrepared = true;
 }
@@ -683,9 +688,13 @@ void TQORFIBQuery::Execute(bool aWantRows) {
     fEof = !aWantRows;
     return;
   }
+  fRowsAffected = -1;
   Fb().isc_dsql_execute(st, &db.Tr, &fStmt, db.Dialect, in);
   Check(st);
-  if (!selects) return;
+  if (!selects) {
+    ReadRowsAffected();
+    return;
+  }
   fCursorOpen = true;
   if (!aWantRows) {
     Close();
@@ -694,6 +703,21 @@ void TQORFIBQuery::Execute(bool aWantRows) {
   fActive = true;
   fEof = false;
   FetchRow();
+}
+
+void TQORFIBQuery::ReadRowsAffected() {
+  const char item = isc_info_sql_records;
+  char info[64] = {};
+  ISC_STATUS_ARRAY st{};
+  Fb().isc_dsql_sql_info(st, &fStmt, 1, &item, sizeof info, info);
+  if (Failed(st) || static_cast<unsigned char>(info[0]) != isc_info_sql_records) return;
+  const auto len = static_cast<std::size_t>(Fb().isc_vax_integer(info + 1, 2));
+  std::int64_t rows = 0;
+  ForEachInfoItem(info + 3, std::min(len, sizeof info - 3), [&](unsigned char aTag, const char* aData, std::size_t aLen) {
+    if (aTag == isc_info_req_insert_count || aTag == isc_info_req_update_count || aTag == isc_info_req_delete_count)
+      rows += Fb().isc_vax_integer(aData, static_cast<short>(aLen));
+  });
+  fRowsAffected = rows;
 }
 
 void TQORFIBQuery::Open() { Execute(true); }

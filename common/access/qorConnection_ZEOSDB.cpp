@@ -235,7 +235,10 @@ void TQORZEOSQuery::Open() {
 
 void TQORZEOSQuery::ExecSQL() {
   Close();
+  fRowsAffected = -1;
   Run(false);
+  auto* db = dynamic_cast<TQORZEOSDatabase*>(&CheckDatabase());
+  fRowsAffected = db ? db->Driver().RowsAffected() : -1;
 }
 
 void TQORZEOSQuery::Close() {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -96,6 +97,9 @@ class TZEOSDriver {
   // the values of aParams. The result set, or nullptr for a statement that
   // gives none.
   virtual std::unique_ptr<TZEOSResult> Execute(std::string_view aSQL, bool aParamCheck, const TParams& aParams) = 0;
+  // The rows the last Execute of a statement without a result set wrote;
+  // -1 where the library cannot tell.
+  virtual std::int64_t RowsAffected() const { return -1; }
   // As Execute, for a result walked once forward: a library that can keep
   // it on the server gives a forward result holding about aBatchRows rows
   // at a time; the others fetch it whole.
@@ -179,6 +183,7 @@ class TQORZEOSQuery : public TQORQuery {
 
   void Open() override;
   void ExecSQL() override;
+  std::int64_t RowsAffected() const override { return fRowsAffected; }
   void Close() override;
   bool Active() const override { return fResult != nullptr; }
   bool Eof() const override { return !fResult || (fResult->Forward() ? fForwardEnd : fRow >= fResult->RowCount()); }
@@ -205,6 +210,7 @@ class TQORZEOSQuery : public TQORQuery {
   std::size_t fRow = 0;
   // a forward result walked past its last row
   bool fForwardEnd = false;
+  std::int64_t fRowsAffected = -1;
 };
 
 }  // namespace qor

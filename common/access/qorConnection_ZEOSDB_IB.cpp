@@ -29,8 +29,10 @@ class TFirebirdDriver : public TZEOSDriver {
 
   std::unique_ptr<TZEOSResult> Execute(std::string_view aSQL, bool aParamCheck, const TParams& aParams) override {
     std::unique_ptr<TQORQuery> query = MakeQuery(aSQL, aParamCheck, aParams);
+    fRowsAffected = -1;
     if (!IsSelectSQL(aSQL)) {
       query->ExecSQL();
+      fRowsAffected = query->RowsAffected();
       return nullptr;
     }
     query->Open();
@@ -45,6 +47,8 @@ class TFirebirdDriver : public TZEOSDriver {
     query->Close();
     return result;
   }
+
+  std::int64_t RowsAffected() const override { return fRowsAffected; }
 
   // The client fetches row by row by itself: the open statement is the result.
   std::unique_ptr<TZEOSResult> ExecuteForward(std::string_view aSQL, bool aParamCheck, const TParams& aParams,
@@ -97,6 +101,7 @@ class TFirebirdDriver : public TZEOSDriver {
 
   TConnectionFIB fKind;
   TQORFIBDatabase fDatabase;
+  std::int64_t fRowsAffected = -1;
 };
 
 }  // namespace

@@ -18,6 +18,7 @@ namespace {
 // The client library's functions this kind calls, loaded on first use.
 #define SORVANE_LIBMARIADB_FUNCTIONS(X) \
   X(mariadb_field_attr) \
+  X(mysql_affected_rows) \
   X(mysql_close) \
   X(mysql_commit) \
   X(mysql_errno) \
@@ -36,6 +37,7 @@ namespace {
   X(mysql_real_connect) \
   X(mysql_real_query) \
   X(mysql_rollback) \
+  X(mysql_stmt_affected_rows) \
   X(mysql_stmt_attr_set) \
   X(mysql_stmt_bind_param) \
   X(mysql_stmt_bind_result) \
@@ -128,7 +130,9 @@ TZEOSRowsResult::TColumn ColumnOf(const MYSQL_FIELD& aField) {
       MySQLFieldType(protocolType, (aField.flags & UNSIGNED_FLAG) != 0, aField.charsetnr, aField.length, extended);
   using enum TFieldType;
   const bool sized = type == ftString || type == ftFixedChar || type == ftBytes || type == ftVarBytes;
-  return {std::string(aField.name, aField.name_length), type, sized ? static_cast<int>(aField.length) : 0};
+  // A FLOAT column is a single-precision value: its size says so.
+  const int size = sized ? static_cast<int>(aField.length) : (protocolType == MYSQL_TYPE_FLOAT ? 4 : 0);
+  return {std::string(aField.name, aField.name_length), type, size};
 }
 
 // A value of the text form, as the column's class holds it.
@@ -325,7 +329,7 @@ class TMySQLDriver : public TZEOSDriver {
     const char* db = aLogin.Database.empty() ? nullptr : aLogin.Database.c_str();
     // CALL of a procedure gives a status result after its own: read them all.
     if (!MariaDB().mysql_real_connect(fConn, host, aLogin.UserName.c_str(), aLogin.Password.c_str(), db,
-                            static_cast<unsigned>(aLogin.Port), nullptr, CLIENT_MULTI_RESULTS)) {
+                            static_cast<unsigned>(aLogin.Port), nullptr, CLIENT_MULTI_RESULTS | CLIENT_FOUND_ROWS)) {
       const std::string text = ErrorText(fConn);
       Disconnect();
       throw EDatabaseError(text);
@@ -383,9 +387,14 @@ class TMySQLDriver : public TZEOSDriver {
     if (!fConn) throw EDatabaseError("Database not connected");
     const std::string text =
         ZEOSServerSQL(aSQL, aParamCheck, aParams, [](std::size_t) { return std::string("?"); }, true, true);
+    fRowsAffected = -1;
     if (aParams.Empty()) return Query(text);
     return Prepared(text, aParams);
   }
+
+  // With CLIENT_FOUND_ROWS an UPDATE counts the rows it matched, also those
+  // it left as they were: a row found is a row written.
+  std::int64_t RowsAffected() const override { return fRowsAffected; }
 
   // A SELECT walked forward: a read-only cursor that the server fills when
   // the statement runs and the library fetches aBatchRows rows at a time.
@@ -421,6 +430,7 @@ class TMySQLDriver : public TZEOSDriver {
     TMySQLResultPtr res(MariaDB().mysql_store_result(fConn));
     if (!res) {
       if (MariaDB().mysql_field_count(fConn) != 0) throw EDatabaseError(ErrorText(fConn));
+      fRowsAffected = static_cast<std::int64_t>(MariaDB().mysql_affected_rows(fConn));
       DrainResults();
       return nullptr;
     }
@@ -446,6 +456,7 @@ class TMySQLDriver : public TZEOSDriver {
     TMySQLStmtPtr stmt = PrepareAndExecute(aText, aParams, 0);
     TMySQLResultPtr meta(MariaDB().mysql_stmt_result_metadata(stmt.get()));
     if (!meta) {
+      fRowsAffected = static_cast<std::int64_t>(MariaDB().mysql_stmt_affected_rows(stmt.get()));
       while (MariaDB().mysql_stmt_more_results(stmt.get()) && MariaDB().mysql_stmt_next_result(stmt.get()) == 0) {
       }
       return nullptr;
@@ -484,6 +495,7 @@ class TMySQLDriver : public TZEOSDriver {
 
   MYSQL* fConn = nullptr;
   bool fInTransaction = false;
+  std::int64_t fRowsAffected = -1;
 };
 
 }  // namespace

@@ -50,6 +50,7 @@ namespace {
 // The client library's functions this kind calls, loaded on first use.
 #define SORVANE_LIBPQ_FUNCTIONS(X) \
   X(PQclear) \
+  X(PQcmdTuples) \
   X(PQconnectdbParams) \
   X(PQerrorMessage) \
   X(PQexec) \
@@ -147,7 +148,9 @@ class TPGResult : public TZEOSResult {
       const int mod = Pq().PQfmod(fResult.get(), i);
       const bool sized = fTypes[static_cast<std::size_t>(i)] == TFieldType::ftString ||
                          fTypes[static_cast<std::size_t>(i)] == TFieldType::ftFixedChar;
-      aFields.Add(Pq().PQfname(fResult.get(), i), fTypes[static_cast<std::size_t>(i)], sized && mod > 4 ? mod - 4 : 0);
+      // real is a single-precision value: its size says so.
+      const int size = sized && mod > 4 ? mod - 4 : (Pq().PQftype(fResult.get(), i) == 700 ? 4 : 0);
+      aFields.Add(Pq().PQfname(fResult.get(), i), fTypes[static_cast<std::size_t>(i)], size);
     }
   }
   void ReadRow(std::size_t aRow, TFields& aFields) const override {
@@ -277,16 +280,21 @@ class TPGDriver : public TZEOSDriver {
       result.reset(Pq().PQexecParams(fConn, text.c_str(), n, types.data(), values.data(), lengths.data(),
                                 formats.data(), 0));
     }
+    fRowsAffected = -1;
     if (!result) throw EDatabaseError(ErrorText(fConn));
     switch (Pq().PQresultStatus(result.get())) {
       case PGRES_TUPLES_OK: return std::make_unique<TPGResult>(std::move(result));
       case PGRES_COMMAND_OK:
+        if (const char* rows = Pq().PQcmdTuples(result.get()); rows && *rows) fRowsAffected = std::atoll(rows);
+        return nullptr;
       case PGRES_EMPTY_QUERY: return nullptr;
       default: break;
     }
     std::string message = Trim(Pq().PQresultErrorMessage(result.get()));
     throw EDatabaseError(message.empty() ? ErrorText(fConn) : message);
   }
+
+  std::int64_t RowsAffected() const override { return fRowsAffected; }
 
  private:
   void Command(const char* aText) {
@@ -296,6 +304,7 @@ class TPGDriver : public TZEOSDriver {
   }
 
   PGconn* fConn = nullptr;
+  std::int64_t fRowsAffected = -1;
 };
 
 }  // namespace

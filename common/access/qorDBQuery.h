@@ -159,7 +159,8 @@ class TField {
 
   std::string FieldName;
   TFieldType DataType;
-  // Length in bytes of a character or binary field; 0 for the others.
+  // Length in bytes of a character or binary field; 4 for a single-precision
+  // float; 0 for the others.
   int Size;
 
   bool IsNull() const { return fValue.IsNull(); }
@@ -241,6 +242,9 @@ class TQORQuery : public TObject {
   virtual void Open() {}
   // Runs a statement without a result set.
   virtual void ExecSQL() {}
+  // The rows the last ExecSQL inserted, updated or deleted (for MySQL the
+  // rows an UPDATE matched, changed or not); -1 where the kind cannot tell.
+  virtual std::int64_t RowsAffected() const { return -1; }
   virtual void Close() {}
   virtual bool Active() const { return false; }
   // Above 0: Open's result is walked once forward and the kind holds about

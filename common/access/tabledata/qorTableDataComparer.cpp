@@ -189,7 +189,6 @@ TTdcFamily TdcFamilyOf(TFieldType aType) {
   }
 }
 
-int TdcSign(double d) { return d < 0 ? -1 : (d > 0 ? 1 : 0); }
 int TdcSign(int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); }
 
 double TdcNumber(const TDataValue& v) {
@@ -198,6 +197,76 @@ double TdcNumber(const TDataValue& v) {
   if (v.IsFloat()) return v.AsFloat();
   const std::string text = v.AsString();
   return std::strtod(text.c_str(), nullptr);
+}
+
+// An exact number's text split for comparison: sign, the integer digits
+// without leading zeros and the fraction without trailing zeros; false
+// when the text is no plain decimal ("NaN", a money text).
+struct TdcDecimal {
+  bool Negative = false;
+  std::string Int, Frac;
+};
+
+bool TdcParseDecimal(std::string_view s, TdcDecimal& d) {
+  d = {};
+  std::size_t i = 0;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) d.Negative = s[i++] == '-';
+  const std::size_t dot = s.find('.', i);
+  const std::string_view ip = s.substr(i, dot == std::string_view::npos ? std::string_view::npos : dot - i);
+  const std::string_view fp = dot == std::string_view::npos ? std::string_view{} : s.substr(dot + 1);
+  if (ip.empty() && fp.empty()) return false;
+  const auto digits = [](std::string_view t) {
+    return std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (!digits(ip) || !digits(fp)) return false;
+  d.Int = std::string(ip.substr(std::min(ip.find_first_not_of('0'), ip.size())));
+  d.Frac = std::string(fp.substr(0, fp.find_last_not_of('0') == std::string_view::npos ? 0 : fp.find_last_not_of('0') + 1));
+  // -0 and 0 are one number
+  if (d.Int.empty() && d.Frac.empty()) d.Negative = false;
+  return true;
+}
+
+int TdcCompareDecimals(const TdcDecimal& a, const TdcDecimal& b) {
+  if (a.Negative != b.Negative) return a.Negative ? -1 : 1;
+  int r = 0;
+  if (a.Int.size() != b.Int.size())
+    r = a.Int.size() < b.Int.size() ? -1 : 1;
+  else if (const int c = a.Int.compare(b.Int); c != 0)
+    r = c;
+  else
+    r = a.Frac.compare(b.Frac);
+  r = TdcSign(r);
+  return a.Negative ? -r : r;
+}
+
+// The exact text of a value that is no floating-point number: integers,
+// Booleans and decimals as the server sent them.
+bool TdcExactText(const TDataValue& v, TdcDecimal& d) {
+  if (v.IsBoolean()) return TdcParseDecimal(v.AsBoolean() ? "1" : "0", d);
+  if (v.IsInteger()) return TdcParseDecimal(std::to_string(v.AsInt64()), d);
+  if (v.IsText()) return TdcParseDecimal(v.AsString(), d);
+  return false;
+}
+
+// Two numbers: exact ones (integers, decimals) digit by digit, never through
+// a double; floating-point ones as doubles, where NaN equals only NaN (and
+// sorts above every number, as PostgreSQL sorts it) and, outside keys, -0
+// and 0 differ (a column that keeps the sign keeps it through the update).
+int TdcCompareNumbers(const TDataValue& a, const TDataValue& b, bool aKey) {
+  if (a.IsInteger() && b.IsInteger()) return a.AsInt64() < b.AsInt64() ? -1 : (a.AsInt64() > b.AsInt64() ? 1 : 0);
+  TdcDecimal da, db;
+  const bool exactA = TdcExactText(a, da), exactB = TdcExactText(b, db);
+  if (exactA && exactB) return TdcCompareDecimals(da, db);
+  // Texts that are no plain decimals on both sides (money, NaN of a
+  // numeric) compare as the server wrote them.
+  if (a.IsText() && b.IsText() && !exactA && !exactB) return TdcSign(a.AsString().compare(b.AsString()));
+  const double x = TdcNumber(a), y = TdcNumber(b);
+  const bool nanX = std::isnan(x), nanY = std::isnan(y);
+  if (nanX || nanY) return nanX == nanY ? 0 : (nanX ? 1 : -1);
+  if (x < y) return -1;
+  if (x > y) return 1;
+  if (!aKey && x == 0 && std::signbit(x) != std::signbit(y)) return std::signbit(x) ? -1 : 1;
+  return 0;
 }
 
 }  // namespace
@@ -303,6 +372,7 @@ bool TTableDataComparer::CompareData() {
   RecInserted = RecUpdated = RecDeleted = RecEqual = Errors = 0;
   fBlobFileError = false;
   fTerminated = false;
+  fFailed = false;
   fMsgManager.Clear();
   if (SQLExec) SQLExec->Clear();
 
@@ -369,7 +439,7 @@ bool TTableDataComparer::CompareData() {
     DoLogNextLine("Disconnecting from master database: Ok.");
   }
   if (Errors > 0) DoLogNextLine("Errors: " + std::to_string(Errors));
-  return true;
+  return !fFailed;
 }
 
 void TTableDataComparer::ExecuteCompare() {
@@ -405,9 +475,22 @@ void TTableDataComparer::ExecuteCompare() {
     bool complete = false;
     if (!fMsgManager.IsErr()) {
       try {
+        RunSessionStatements(fCursorMaster.get(), fConnectionMaster, true);
+        RunSessionStatements(fCursorTarget.get(), fConnectionTarget, true);
         complete = CompareRecordSets();
       } catch (const std::exception& e) {
-        DoErrMsg(e.what());
+        // A walk broken off is no update: the target goes back, the script
+        // is not kept.
+        if (!fFailed)
+          FailImmediate(e.what(), std::string());
+        else
+          DoErrMsg(e.what());
+      }
+      try {
+        RunSessionStatements(fCursorMaster.get(), fConnectionMaster, false);
+        RunSessionStatements(fCursorTarget.get(), fConnectionTarget, false);
+      } catch (const std::exception&) {
+        // The session ends with the connection; nothing was written through it.
       }
     }
     FinishFiles(complete);
@@ -417,6 +500,124 @@ void TTableDataComparer::ExecuteCompare() {
     o->WorkKeys().clear();
     o->WorkExclude().clear();
   }
+}
+
+void TTableDataComparer::RunSessionStatements(TTableCursor* aCursor, TQORCustomConnection* aConnection,
+                                              bool aSetup) {
+  if (!aCursor || !aConnection || !aConnection->Connected()) return;
+  const TTableDataDialect& d = TableDataDialect(aConnection->DatabaseType());
+  TQORQuery& q = aCursor->Query();
+  for (const std::string& sql : aSetup ? d.SessionSetup : d.SessionReset) {
+    q.SetParamCheck(false);
+    q.SetSQL(sql);
+    q.ExecSQL();
+    q.ClearSQL();
+    q.SetParamCheck(true);
+  }
+}
+
+void TTableDataComparer::FailImmediate(const std::string& aError, const std::string& aSQL) {
+  fFailed = true;
+  const bool transactions = fConnectionTarget && TableDataDialect(fConnectionTarget->DatabaseType()).Transactions;
+  bool rolledBack = false;
+  if (fUpdateImmediately && fConnectionTarget && transactions) {
+    try {
+      fConnectionTarget->Rollback();
+      rolledBack = true;
+    } catch (const std::exception& e) {
+      DoErrMsg(std::string("The rollback failed: ") + e.what());
+    }
+  }
+  std::string text = aError;
+  if (!aSQL.empty()) text += "\r\nStatement: " + aSQL;
+  if (!fUpdateImmediately)
+    text += "\r\nNothing was written: no script was kept.";
+  else if (rolledBack)
+    text += "\r\nThe update of " + fOptionsTarget.TableName() + " was rolled back: nothing was written.";
+  else
+    text += "\r\nThe server has no transaction to roll back: the statements before this one stay written.";
+  DoErrMsg(text);
+  if (rolledBack || !fUpdateImmediately) RecInserted = RecUpdated = RecDeleted = 0;
+  if (SQLExec && !fUpdateImmediately) SQLExec->Clear();
+}
+
+bool TTableDataComparer::RefuseDuplicateKeys() {
+  if (!fCursorTarget || KeyFieldsCount() == 0 || fOptionsTarget.KeysFromAllColumns() || OnGetSelectSQL) return true;
+  const auto check = [&](TCmpTableOptions& aOptions, TTableCursor& aCursor, const char* aSide) {
+    const std::string keys = aOptions.FieldList(aOptions.WorkKeys());
+    TQORQuery& q = aCursor.Query();
+    std::string found;
+    int rows = 0;
+    try {
+      q.SetParamCheck(false);
+      q.SetSQL("select " + keys + ", count(*) from " + aOptions.QuoteIdent(aOptions.TableName()) + " group by " +
+               keys + " having count(*) > 1");
+      q.Open();
+      for (; !q.Eof(); q.Next()) {
+        if (++rows > 5) continue;
+        std::string row;
+        for (std::size_t i = 0; i < aOptions.WorkKeys().size(); ++i) {
+          const TField& f = q.Fields()[static_cast<int>(i)];
+          row += (i ? ", " : "") + aOptions.WorkKeys()[i] + " = " + (f.IsNull() ? std::string("Null") : f.AsString());
+        }
+        found += (found.empty() ? "" : "; ") + row + " (" + q.Fields()[static_cast<int>(aOptions.WorkKeys().size())].AsString() +
+                 " rows)";
+      }
+      q.Close();
+      q.ClearSQL();
+      q.SetParamCheck(true);
+    } catch (const std::exception& e) {
+      // A key the server cannot group (a BLOB) is still checked row by
+      // row as the walk goes.
+      q.Close();
+      q.ClearSQL();
+      q.SetParamCheck(true);
+      DoLogNextLine(std::string("The key values of the ") + aSide + " table were not counted: " + e.what());
+      return true;
+    }
+    if (rows == 0) return true;
+    if (rows > 5) found += "; and " + std::to_string(rows - 5) + " more";
+    DoErrMsg("The key fields " + JoinLines(aOptions.WorkKeys(), ", ") + " do not identify the rows of the " + aSide +
+             " table " + aOptions.TableName() + ": " + found +
+             ". Nothing was written: choose key fields whose values are unique on both sides.");
+    fFailed = true;
+    return false;
+  };
+  return check(fOptionsMaster, *fCursorMaster, "master") && check(fOptionsTarget, *fCursorTarget, "target");
+}
+
+bool TTableDataComparer::KeyRepeats(bool aMaster) {
+  if (!fCursorTarget || KeyFieldsCount() == 0 || fOptionsTarget.KeysFromAllColumns()) return false;
+  TTableCursor& cursor = aMaster ? *fCursorMaster : *fCursorTarget;
+  std::vector<TDataValue>& last = aMaster ? fLastKeyM : fLastKeyT;
+  bool& have = aMaster ? fHaveLastKeyM : fHaveLastKeyT;
+  const std::vector<int>& keys = aMaster ? fKeyM : fKeyT;
+  if (cursor.Eof()) {
+    have = false;
+    return false;
+  }
+  TFields& fields = cursor.Fields();
+  const std::size_t n = std::min(keys.size(), static_cast<std::size_t>(KeyFieldsCount()));
+  bool same = have;
+  for (std::size_t k = 0; same && k < n; ++k) {
+    const TField& now = fields[keys[k]];
+    if (IsBlobKind(now.DataType) && !CompareBlobs) continue;
+    TField before(now.FieldName, now.DataType, now.Size);
+    before.MutableValue() = last[k];
+    same = CompareFields(before, now, true) == 0;
+  }
+  if (!same) {
+    last.resize(n);
+    for (std::size_t k = 0; k < n; ++k) last[k] = fields[keys[k]].Value();
+    have = true;
+    return false;
+  }
+  TCmpTableOptions& options = aMaster ? fOptionsMaster : fOptionsTarget;
+  FailImmediate("The key fields " + JoinLines(options.WorkKeys(), ", ") + " do not identify the rows of the " +
+                    (aMaster ? "master" : "target") + " table " + options.TableName() + ": " +
+                    RowKeyText(fields, keys, options) + " stands for more than one row.",
+                std::string());
+  return true;
 }
 
 void TTableDataComparer::UseTargetTableKey() {
@@ -459,6 +660,10 @@ void TTableDataComparer::PlanKeyOrder() {
       std::string term;
       if (TdcFamilyOf(fieldType) == TTdcFamily::Text && !IsBlobKind(fieldType))
         term = dialect.TextKeyOrder(quoted, fKeysIgnoreCase);
+      // A memo (text, json: any type read as its text) in the order of the
+      // text's bytes, as the walk compares it.
+      else if (TdcFamilyOf(fieldType) == TTdcFamily::Text && dialect.MemoConditionColumn)
+        term = dialect.TextKeyOrder(dialect.MemoConditionColumn(quoted), fKeysIgnoreCase);
       aOptions.KeyOrderTerms[static_cast<std::size_t>(i)] = dialect.NullsLast(quoted, term.empty() ? quoted : term);
     }
     q.Close();
@@ -565,6 +770,7 @@ bool TTableDataComparer::CompareRecordSets() {
   }
 
   PlanKeyOrder();
+  if (!RefuseDuplicateKeys()) return false;
   std::string sqlM, sqlT;
   GetSelectSQL(sqlM, sqlT);
   if (!OnGetSelectSQL) {
@@ -584,26 +790,36 @@ bool TTableDataComparer::CompareRecordSets() {
     }
     if (!ResolveFieldIndexes()) return false;
     OrderRowsInProgram();
-    return true;
+    fHaveLastKeyM = fHaveLastKeyT = false;
+    return !KeyRepeats(true) && !(fCursorTarget && KeyRepeats(false));
   };
   if (!open()) return false;
   for (std::size_t i = 0; i < fDataM.size(); ++i)
     if (!fDataLeftOut[i] && IsBlobKind(fCursorMaster->Fields()[fDataM[i]].DataType)) fBlobFieldExists = true;
 
   WriteScriptHeader();
+  // The immediate update is one transaction, rolled back at the first
+  // statement that fails.
+  if (fUpdateImmediately && fCursorTarget && TableDataDialect(fConnectionTarget->DatabaseType()).Transactions)
+    fConnectionTarget->StartTransaction();
 
   // Without a key a changed row is the old row deleted and the new one
   // inserted: every DELETE comes first, so that no INSERT meets a row (or a
   // unique value) the DELETE of its old row was to take away. The rows are
   // walked twice then, the second time for the INSERTs only; memory stays
   // that of one batch a side.
-  const bool deletesFirst = fCursorTarget && fOptionsTarget.KeysFromAllColumns() &&
+  // So too where the server calls keys of different bytes equal, which
+  // the walk, pairing keys by their bytes, sees as two rows.
+  const bool deletesFirst = fCursorTarget &&
+                            (fOptionsTarget.KeysFromAllColumns() ||
+                             TableDataDialect(fConnectionTarget->DatabaseType()).KeysEqualBeyondBytes) &&
                             AllowedOperations.Contains(TDataCompareOperation::dcopInsert) &&
                             AllowedOperations.Contains(TDataCompareOperation::dcopDelete);
   if (!WalkRows(deletesFirst ? TRowWalk::rwAllButInserts : TRowWalk::rwAll)) return false;
   if (deletesFirst && !(open() && WalkRows(TRowWalk::rwInsertsOnly))) return false;
   DoProgressMaster();
   DoProgressTarget();
+  WriteScriptFooter();
   fCursorMaster->Close();
   if (fCursorTarget) fCursorTarget->Close();
   if (fConnectionMaster->Connected() && fConnectionMaster->InTransaction()) fConnectionMaster->Commit();
@@ -622,9 +838,24 @@ bool TTableDataComparer::WalkRows(TRowWalk aWalk) {
     AppProcessMessages();
     if (!Stop.load()) return false;
     fTerminated = true;
-    DoErrMsg("The comparison was stopped: its statements are not complete, no script was kept.");
+    if (fUpdateImmediately)
+      FailImmediate("The comparison was stopped.", std::string());
+    else
+      DoErrMsg("The comparison was stopped: its statements are not complete, no script was kept.");
     if (SQLExec) SQLExec->Clear();
     return true;
+  };
+  // Each step ends the walk once the run has failed (a statement refused,
+  // a key repeated).
+  const auto nextMaster = [&] {
+    fCursorMaster->Next();
+    ++fRowMaster;
+    return !fFailed && !KeyRepeats(true);
+  };
+  const auto nextTarget = [&] {
+    fCursorTarget->Next();
+    ++fRowTarget;
+    return !fFailed && !KeyRepeats(false);
   };
   for (;;) {
     DoProgressMaster();
@@ -634,38 +865,31 @@ bool TTableDataComparer::WalkRows(TRowWalk aWalk) {
     const int r = CompareRecords();
     if (r < 0) {
       if (inserts) AddInsertSQL();
-      fCursorMaster->Next();
-      ++fRowMaster;
+      if (!nextMaster()) return false;
     } else if (r == 0) {
       if (others && fUpdateRecord)
         AddUpdateSQL();
       else if (others)
         ++RecEqual;
-      fCursorMaster->Next();
-      ++fRowMaster;
-      fCursorTarget->Next();
-      ++fRowTarget;
+      if (!nextMaster() || !nextTarget()) return false;
     } else {
       if (others) AddDeleteSQL();
-      fCursorTarget->Next();
-      ++fRowTarget;
+      if (!nextTarget()) return false;
     }
   }
   while (inserts && !fCursorMaster->Eof()) {
     if (stopped()) return false;
     DoProgressMaster();
     AddInsertSQL();
-    fCursorMaster->Next();
-    ++fRowMaster;
+    if (!nextMaster()) return false;
   }
   while (others && fCursorTarget && !fCursorTarget->Eof()) {
     if (stopped()) return false;
     DoProgressTarget();
     AddDeleteSQL();
-    fCursorTarget->Next();
-    ++fRowTarget;
+    if (!nextTarget()) return false;
   }
-  return true;
+  return !fFailed;
 }
 
 int TTableDataComparer::CompareRecords() {
@@ -725,12 +949,7 @@ int TTableDataComparer::CompareFields(const TField& m, const TField& t, bool aKe
       if (aKey && fKeysIgnoreCase) return TdcSign(UpperCase(a).compare(UpperCase(b)));
       return TdcSign(a.compare(b));
     }
-    case TTdcFamily::Number: {
-      const TDataValue& a = m.Value();
-      const TDataValue& b = t.Value();
-      if (a.IsInteger() && b.IsInteger()) return a.AsInt64() < b.AsInt64() ? -1 : (a.AsInt64() > b.AsInt64() ? 1 : 0);
-      return TdcSign(TdcNumber(a) - TdcNumber(b));
-    }
+    case TTdcFamily::Number: return TdcCompareNumbers(m.Value(), t.Value(), aKey);
     case TTdcFamily::Moment:
       if (m.Value().IsDateTime() && t.Value().IsDateTime()) {
         const auto a = m.AsDateTime(), b = t.AsDateTime();
@@ -759,10 +978,13 @@ void TTableDataComparer::AddInsertSQL() {
   }
   const std::string list = fOptionsTarget.FieldList(names);
   if (list.empty()) return;
+  fBlobTails.clear();
   const std::string sql = "INSERT INTO " + fOptionsTarget.QuoteIdent(fOptionsTarget.TableName()) + " (" + list +
                           ")\r\nVALUES(" + fOptionsMaster.ValuesList(fCursorMaster->Fields(), indexes) + ")";
-  DoAddResultSQL(sql, TStatType::stInsert, fOptionsTarget.TableName(), TDbObject::dboTable, TDbOperation::odbInsert);
-  ++RecInserted;
+  if (DoAddResultSQL(sql, TStatType::stInsert, fOptionsTarget.TableName(), TDbObject::dboTable,
+                     TDbOperation::odbInsert) &&
+      WriteBlobTails())
+    ++RecInserted;
 }
 
 void TTableDataComparer::AddUpdateSQL() {
@@ -770,6 +992,7 @@ void TTableDataComparer::AddUpdateSQL() {
   TFields& fm = fCursorMaster->Fields();
   TFields& ft = fCursorTarget->Fields();
   std::string list;
+  fBlobTails.clear();
   const std::size_t n = std::min(fDataM.size(), fDataT.size());
   for (std::size_t i = 0; i < n; ++i) {
     if (fDataLeftOut[i]) continue;
@@ -792,8 +1015,10 @@ void TTableDataComparer::AddUpdateSQL() {
   }
   const std::string sql = "UPDATE " + fOptionsTarget.QuoteIdent(fOptionsTarget.TableName()) + " SET " + list +
                           "\r\nWHERE " + GetKeyCondition();
-  DoAddResultSQL(sql, TStatType::stUpdate, fOptionsTarget.TableName(), TDbObject::dboTable, TDbOperation::odbUpdate);
-  ++RecUpdated;
+  if (DoAddResultSQL(sql, TStatType::stUpdate, fOptionsTarget.TableName(), TDbObject::dboTable,
+                     TDbOperation::odbUpdate) &&
+      WriteBlobTails())
+    ++RecUpdated;
 }
 
 void TTableDataComparer::AddDeleteSQL() {
@@ -803,8 +1028,9 @@ void TTableDataComparer::AddDeleteSQL() {
   const std::string sql = fOptionsTarget.KeysFromAllColumns()
                               ? TableDataDialect(fConnectionTarget->DatabaseType()).DeleteOneRow(table, condition)
                               : "DELETE FROM " + table + " WHERE " + condition;
-  DoAddResultSQL(sql, TStatType::stDelete, fOptionsTarget.TableName(), TDbObject::dboTable, TDbOperation::odbDelete);
-  ++RecDeleted;
+  if (DoAddResultSQL(sql, TStatType::stDelete, fOptionsTarget.TableName(), TDbObject::dboTable,
+                     TDbOperation::odbDelete))
+    ++RecDeleted;
 }
 
 std::string TTableDataComparer::RowKeyText(TFields& aFields, const std::vector<int>& aKeys,
@@ -824,15 +1050,42 @@ void TTableDataComparer::WarnNotWritten(std::size_t aData, const std::string& aR
 
 std::string TTableDataComparer::GetKeyCondition() {
   TFields& ft = fCursorTarget->Fields();
+  const TTableDataDialect& d = TableDataDialect(fConnectionTarget->DatabaseType());
   std::string r;
   const auto add = [&](const std::string& aName, const TField& aField, std::size_t aIndex) {
-    if (IsBlobKind(aField.DataType) || aField.DataType == TFieldType::ftUnknown) return;
+    if (aField.DataType == TFieldType::ftUnknown) return;
+    const bool blob = IsBlobKind(aField.DataType);
+    // BLOB values name the row too (by their content) where the server
+    // compares them: a row without a key is the whole row.
+    if (blob && !d.BlobsInConditions) return;
     if (!r.empty()) r += " and ";
-    r += fOptionsTarget.QuoteField(aName);
-    if (aField.IsNull())
+    const bool memo = blob && aField.DataType != TFieldType::ftBlob && aField.DataType != TFieldType::ftGraphic;
+    r += memo && d.MemoConditionColumn ? d.MemoConditionColumn(fOptionsTarget.QuoteField(aName))
+                                       : fOptionsTarget.QuoteField(aName);
+    if (aField.IsNull()) {
       r += " is Null";
-    else
-      r += " = " + (fUpdateImmediately ? ":KEY" + std::to_string(aIndex) : fOptionsTarget.FieldValueSQL(aField));
+      return;
+    }
+    if (blob && d.StatementLimit && !fUpdateImmediately && aField.AsBytes().size() * 2 > d.StatementLimit / 2)
+      throw EDatabaseError("The value of " + aName + " (" + std::to_string(aField.AsBytes().size()) +
+                           " bytes) is too long to name its row in a statement of the server's client: give the "
+                           "table " + fOptionsTarget.TableName() + " a key");
+    std::string value;
+    if (fUpdateImmediately) {
+      value = ":KEY" + std::to_string(aIndex);
+    } else {
+      fInCondition = true;
+      try {
+        value = fOptionsTarget.FieldValueSQL(aField);
+      } catch (...) {
+        fInCondition = false;
+        throw;
+      }
+      fInCondition = false;
+    }
+    // A single-precision value matches only as one.
+    if (aField.DataType == TFieldType::ftFloat && aField.Size == 4 && d.SingleFloat) value = d.SingleFloat(value);
+    r += " = " + value;
   };
   const std::vector<std::string>& keys = fOptionsTarget.WorkKeys();
   if (!keys.empty()) {
@@ -856,11 +1109,12 @@ void TTableDataComparer::BindImmediateParams(TQORQuery& aQuery) {
     if (TParam* p = params.FindParam("DATA" + std::to_string(i))) BindValue(*p, fCursorMaster->Fields()[fDataM[i]]);
 }
 
-void TTableDataComparer::DoAddResultSQL(const std::string& aSQL, TStatType aStatType, const std::string& aObjName,
+bool TTableDataComparer::DoAddResultSQL(const std::string& aSQL, TStatType aStatType, const std::string& aObjName,
                                         TDbObject aObjType, TDbOperation aOpType) {
+  if (fFailed) return false;
   bool accept = true;
   if (OnAddResultSQL) OnAddResultSQL(this, accept, aSQL, aStatType, aObjName, aObjType, aOpType);
-  if (!accept) return;
+  if (!accept) return true;
   const bool data =
       aStatType == TStatType::stInsert || aStatType == TStatType::stUpdate || aStatType == TStatType::stDelete;
   if (fUpdateImmediately && data && fUpdateQuery) {
@@ -870,18 +1124,60 @@ void TTableDataComparer::DoAddResultSQL(const std::string& aSQL, TStatType aStat
       BindImmediateParams(*fUpdateQuery);
       if (BeforeOpen) BeforeOpen(*fUpdateQuery);
       fUpdateQuery->ExecSQL();
+      // A statement is for one row: none means the row was not found as
+      // read (a value the condition does not match), more that the
+      // condition names several.
+      const std::int64_t rows = fUpdateQuery->RowsAffected();
       fUpdateQuery->Close();
       fUpdateQuery->ClearSQL();
+      if (rows >= 0 && rows != 1)
+        throw EDatabaseError("The statement changed " + std::to_string(rows) + " rows where it was to change one.");
     } catch (const std::exception& e) {
       fUpdateQuery->Close();
       fUpdateQuery->ClearSQL();
-      DoErrMsg(e.what());
+      FailImmediate(e.what(), aSQL);
+      return false;
     }
   }
   if (ScriptOptions.GenerateScript) {
     if (SQLExec) SQLExec->Add(aSQL, aStatType, aObjName, aObjType, aOpType, "", "");
     WriteScriptText(aSQL);
   }
+  return true;
+}
+
+bool TTableDataComparer::WriteBlobTails() {
+  if (fBlobTails.empty() || fFailed) return !fFailed;
+  std::vector<std::pair<std::string, std::vector<std::string>>> tails;
+  tails.swap(fBlobTails);
+  TFields& fm = fCursorMaster->Fields();
+  if (KeyFieldsCount() == 0 || fOptionsTarget.KeysFromAllColumns()) {
+    FailImmediate("A BLOB value of the table " + fOptionsTarget.TableName() +
+                      " is too long for one statement of the server's client, and the table has no key to name its "
+                      "row in the statements that append the rest: give it a key.",
+                  std::string());
+    return false;
+  }
+  // The row as it is now: the master's key values.
+  std::string condition;
+  for (std::size_t i = 0; i < fKeyM.size() && i < fOptionsTarget.WorkKeys().size(); ++i) {
+    const TField& f = fm[fKeyM[i]];
+    condition += (condition.empty() ? "" : " and ") + fOptionsTarget.QuoteField(fOptionsTarget.WorkKeys()[i]) +
+                 (f.IsNull() ? std::string(" is Null") : " = " + fOptionsTarget.FieldValueSQL(f));
+  }
+  const std::string table = fOptionsTarget.QuoteIdent(fOptionsTarget.TableName());
+  for (const auto& [field, pieces] : tails) {
+    std::string column;
+    for (std::size_t i = 0; i < fDataM.size() && i < fOptionsTarget.WorkData().size(); ++i)
+      if (fm[fDataM[i]].FieldName == field) column = fOptionsTarget.QuoteIdent(fOptionsTarget.WorkData()[i]);
+    for (const std::string& piece : pieces)
+      if (!DoAddResultSQL("UPDATE " + table + " SET " + column + " = " + column + " || " + piece + "\r\nWHERE " +
+                              condition,
+                          TStatType::stUpdate, fOptionsTarget.TableName(), TDbObject::dboTable,
+                          TDbOperation::odbUpdate))
+        return false;
+  }
+  return true;
 }
 
 }  // namespace qor

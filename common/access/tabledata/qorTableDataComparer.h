@@ -193,8 +193,13 @@ class TTableDataComparer : public TComponent, public TServerOptionsSet<TIBServer
 
   // ---- the run
   // True when the run reached its end (errors may have been counted on the
-  // way); false when a setting is missing or a connection failed to open.
+  // way); false when a setting is missing, a connection failed to open, the
+  // key fields do not identify the rows, or the immediate update failed
+  // and was rolled back (Failed).
   bool CompareData();
+  // True when the last run's immediate update met an error: the target's
+  // transaction was rolled back and nothing of the run was written.
+  bool Failed() const { return fFailed; }
   // The target connection's type, else the master's, else dbAbstract.
   TDatabaseType DatabaseType() const;
   std::int32_t RecInserted = 0, RecUpdated = 0, RecDeleted = 0, RecEqual = 0, Errors = 0;
@@ -236,8 +241,25 @@ class TTableDataComparer : public TComponent, public TServerOptionsSet<TIBServer
   std::string RowKeyText(TFields& aFields, const std::vector<int>& aKeys, const TCmpTableOptions& aOptions) const;
   // Warns that a compare-only column of a row is not written.
   void WarnNotWritten(std::size_t aData, const std::string& aRow);
-  void DoAddResultSQL(const std::string& aSQL, TStatType aStatType, const std::string& aObjName, TDbObject aObjType,
+  // False when the immediate statement failed, or changed another number of
+  // rows than one: the run has failed then (rolled back, reported).
+  bool DoAddResultSQL(const std::string& aSQL, TStatType aStatType, const std::string& aObjName, TDbObject aObjType,
                       TDbOperation aOpType);
+  // Rolls the target back after a failed immediate statement and reports
+  // it with the statement.
+  void FailImmediate(const std::string& aError, const std::string& aSQL);
+  // Refuses key fields whose values the server finds twice on a side,
+  // naming the values, before any statement is made.
+  bool RefuseDuplicateKeys();
+  // After a cursor moved: whether its row repeats the key of the row
+  // before (the walk would pair two rows with one); reports it.
+  bool KeyRepeats(bool aMaster);
+  // The pieces of long BLOB values after the first, appended to the row
+  // just written (Firebird's isql takes statements of 64 KB at most).
+  bool WriteBlobTails();
+  // Runs the dialect's session statements on a connection.
+  void RunSessionStatements(TTableCursor* aCursor, TQORCustomConnection* aConnection, bool aSetup);
+  void WriteScriptFooter();
   void BindImmediateParams(TQORQuery& aQuery);
   void DoProgressMaster();
   void DoProgressTarget();
@@ -277,6 +299,17 @@ class TTableDataComparer : public TComponent, public TServerOptionsSet<TIBServer
   std::int32_t fCountMaster = 1, fCountTarget = 1, fRowMaster = 0, fRowTarget = 0;
   bool fUpdateRecord = false;
   bool fKeysIgnoreCase = false;
+  bool fFailed = false;
+  // the target's transaction was started by this run
+  bool fOwnTransaction = false;
+  // the key of the row before, each side, for KeyRepeats
+  std::vector<TDataValue> fLastKeyM, fLastKeyT;
+  bool fHaveLastKeyM = false, fHaveLastKeyT = false;
+  // The further pieces of the long BLOB values of the statement being made:
+  // the master field's name and the expression of each piece.
+  std::vector<std::pair<std::string, std::vector<std::string>>> fBlobTails;
+  // A condition is being written: values name a row, never in pieces.
+  bool fInCondition = false;
   // positions in the cursors of the working data and key fields
   std::vector<int> fDataM, fDataT, fKeyM, fKeyT;
   // data fields left out of the statements (BLOBs the options exclude)

@@ -309,6 +309,8 @@ bool TCmpTableOptions::PrepareFields(TQORQuery* aQuery) {
 std::string TCmpTableOptions::FloatToSQL(double x) const {
   const TScriptOptions& so = fOwner->ScriptOptions;
   if (!std::isfinite(x)) return std::isnan(x) ? "'NaN'" : (x > 0 ? "'Infinity'" : "'-Infinity'");
+  // -0 keeps its sign where the column's type keeps it.
+  if (x == 0 && std::signbit(x)) return TableDataDialect(fOwner->DatabaseType()).NegativeZero;
   if (!so.FloatFormat.empty()) return TdcFormatFloatPattern(so.FloatFormat, x);
   // Whole numbers that a 64-bit integer holds are written as integers.
   if (x == std::trunc(x) && x < 2147483647.0 && x >= -9.2e18)
@@ -349,9 +351,11 @@ std::string TCmpTableOptions::FieldValueSQL(const TField& aField) const {
   switch (aField.DataType) {
     case ftString:
     case ftFixedChar:
-    case ftWideString:
-      r = SQLQuotedStr(fOwner->TrimCharFields ? Trim(aField.AsString()) : aField.AsString(), db);
+    case ftWideString: {
+      const std::string text = fOwner->TrimCharFields ? Trim(aField.AsString()) : aField.AsString();
+      r = TableDataDialect(db).TextLiteral ? TableDataDialect(db).TextLiteral(text) : SQLQuotedStr(text, db);
       break;
+    }
     case ftGuid: r = SQLQuotedStr(aField.AsString(), db); break;
     case ftSmallint:
     case ftInteger:

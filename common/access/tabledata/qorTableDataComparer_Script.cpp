@@ -81,8 +81,11 @@ void TTableDataComparer::WriteScriptHeader() {
   const auto add = [&](const std::string& aText, TStatType aType, const std::string& aObjName = "") {
     DoAddResultSQL(aText, aType, aObjName, TDbObject::dboUnknown, TDbOperation::odbUnknown);
   };
-  TableDataDialect(DatabaseType()).ScriptHeader(*this,
-                                                [&](const std::string& aText, TStatType aType) { add(aText, aType); });
+  const TTableDataDialect& dialect = TableDataDialect(DatabaseType());
+  dialect.ScriptHeader(*this, [&](const std::string& aText, TStatType aType) { add(aText, aType); });
+  // The rows are one transaction for the client that runs the script: a
+  // statement it refuses leaves the table as it was.
+  if (!dialect.ScriptBegin.empty()) add(dialect.ScriptBegin, TStatType::stStatement);
   if (fBlobFieldExists && !BlobFileName.empty() && !fUpdateImmediately &&
       TableDataDialect(DatabaseType()).BlobSideFile) {
     const std::string shown = TdcFolderOf(BlobFileName) == TdcFolderOf(fScriptFileName)
@@ -93,6 +96,13 @@ void TTableDataComparer::WriteScriptHeader() {
     // BLOB value of the run is NULL, so that the script can be executed.
     if (ScriptOptions.GenerateScript) OpenBlobFile();
   }
+}
+
+void TTableDataComparer::WriteScriptFooter() {
+  const TTableDataDialect& dialect = TableDataDialect(DatabaseType());
+  if (fUpdateImmediately || dialect.ScriptCommit.empty()) return;
+  DoAddResultSQL(dialect.ScriptCommit, TStatType::st_Commit, dialect.ScriptCommit, TDbObject::dboUnknown,
+                 TDbOperation::odbCommit);
 }
 
 bool TTableDataComparer::OpenBlobFile() {
@@ -122,9 +132,34 @@ std::string TTableDataComparer::GetBlobValue(const TField& aField) {
     // Inline: text as the target quotes it, binary as its hex literal.
     const std::string bytes = aField.AsBytes();
     if (bytes.empty() && dialect.BlobsAsBytes) return "Null";
-    if (aField.DataType == TFieldType::ftBlob || aField.DataType == TFieldType::ftGraphic)
-      return dialect.BinaryLiteral(TdcHexOf(bytes));
-    return SQLQuotedStr(aField.AsString(), DatabaseType());
+    const bool binary = aField.DataType == TFieldType::ftBlob || aField.DataType == TFieldType::ftGraphic;
+    if (!dialect.StatementLimit || fInCondition) {
+      if (binary) return dialect.BinaryLiteral(TdcHexOf(bytes));
+      return dialect.TextLiteral ? dialect.TextLiteral(aField.AsString()) : SQLQuotedStr(aField.AsString(), DatabaseType());
+    }
+    // A client with a statement limit takes the value in pieces: the first
+    // stands in the row's statement, the others are appended after it.
+    const std::size_t limit = dialect.StatementLimit / 3;
+    std::vector<std::string> pieces;
+    if (binary) {
+      const std::size_t size = limit / 2;
+      for (std::size_t at = 0; at < bytes.size() || pieces.empty(); at += size)
+        pieces.push_back(dialect.BinaryLiteral(TdcHexOf(std::string_view(bytes).substr(std::min(at, bytes.size()), size))));
+    } else {
+      // Text is cut between characters, each piece a literal of its own.
+      const std::string text = aField.AsString();
+      std::size_t at = 0;
+      do {
+        std::size_t end = std::min(text.size(), at + limit / 4);
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+        if (end <= at) end = std::min(text.size(), at + limit / 4);
+        const std::string piece = text.substr(at, end - at);
+        pieces.push_back(dialect.TextLiteral ? dialect.TextLiteral(piece) : SQLQuotedStr(piece, DatabaseType()));
+        at = end;
+      } while (at < text.size());
+    }
+    if (pieces.size() > 1) fBlobTails.emplace_back(aField.FieldName, std::vector<std::string>(pieces.begin() + 1, pieces.end()));
+    return pieces.front();
   }
   if (BlobFileName.empty()) {
     DoErrMsg("BlobFileName is not specified. Cann't save BLOBs.");

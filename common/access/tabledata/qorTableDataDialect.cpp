@@ -5,6 +5,7 @@
 #include <array>
 
 #include "access/tabledata/qorTableDataComparer.h"
+#include "model/base/qorUtils.h"
 
 namespace qor {
 
@@ -19,6 +20,26 @@ std::string TddDeleteAll(const std::string& aTable, const std::string& aConditio
 }
 
 std::string TddHexX(const std::string& aHex) { return "X'" + aHex + "'"; }
+
+// Text as Firebird's isql reads it back: isql drops a carriage return
+// before a line end and a NUL ends its statement, so every control
+// character but TAB is ASCII_CHAR(n), joined to the quoted runs by "||".
+std::string TddFirebirdText(const std::string& aText) {
+  std::string r, run;
+  const auto join = [&](const std::string& aPart) { r += (r.empty() ? "" : " || ") + aPart; };
+  for (const char ch : aText) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x20 || c == '\t') {
+      run += ch;
+      continue;
+    }
+    if (!run.empty()) join(SQLQuotedStr(run, TDatabaseType::dbInterBase));
+    run.clear();
+    join("ASCII_CHAR(" + std::to_string(c) + ")");
+  }
+  if (!run.empty() || r.empty()) join(SQLQuotedStr(run, TDatabaseType::dbInterBase));
+  return r;
+}
 std::string TddHex0x(const std::string& aHex) { return "0x" + aHex; }
 
 TTableDataDialect TddGeneric() {
@@ -52,7 +73,15 @@ TTableDataDialect TddInterBase() {
     return "DELETE FROM " + aTable + " WHERE " + aCondition + " ROWS 1";
   };
   d.BooleanWords = true;
-  d.BlobSideFile = true;
+  // isql takes BLOB values inline (x'...' and text literals), in pieces of
+  // at most its statement length; it refuses the side file's markers.
+  d.TextLiteral = TddFirebirdText;
+  d.SingleFloat = [](const std::string& aValue) { return "CAST(" + aValue + " AS FLOAT)"; };
+  d.StatementLimit = 65535;
+  // isql opens the transaction by itself.
+  d.ScriptCommit = "COMMIT";
+  d.Transactions = true;
+  d.BlobsInConditions = true;
   d.HeadConnect = d.HeadCharSet = d.HeadDialect = true;
   d.NameFold = TTdcNameFold::UpperUnlessQuoted;
   return d;
@@ -83,16 +112,28 @@ TTableDataDialect TddMySQL() {
     // the script reads them so whatever the server's own sql_mode says
     // (NO_BACKSLASH_ESCAPES would end a literal at an escaped quote).
     aAdd(TMySQLServerOptions::kSessionSqlMode, TStatType::stSet);
+    // The script's text is UTF-8 (Windows-1252 when written so): the client
+    // is told, so that a character beyond three bytes arrives whole.
+    if (my.Names.empty() && c.Encode != TqorEncode::encUnicode && c.Encode != TqorEncode::encBigEndianUnicode)
+      aAdd(c.Encode == TqorEncode::encANSI ? "SET NAMES latin1" : "SET NAMES utf8mb4", TStatType::stSetNames);
     const std::string& db = c.ConnectionOptions().DatabaseName;
     if (c.ScriptOptions.Connect && !db.empty()) aAdd("USE " + db, TStatType::stConnect);
   };
-  d.TextKeyOrder = [](const std::string& aQuoted, bool) { return "CAST(UPPER(" + aQuoted + ") AS BINARY)"; };
+  // Keys come in the order of their bytes, the order the walk compares
+  // them in; keys the collation calls equal (case, trailing spaces) are
+  // then different keys, whose DELETE goes first.
+  d.TextKeyOrder = [](const std::string& aQuoted, bool) { return "CAST(" + aQuoted + " AS BINARY)"; };
+  d.KeysEqualBeyondBytes = true;
+  d.SingleFloat = [](const std::string& aValue) { return "CAST(" + aValue + " AS FLOAT)"; };
+  d.ScriptBegin = "START TRANSACTION";
+  d.ScriptCommit = "COMMIT";
+  d.Transactions = true;
+  d.BlobsInConditions = true;
   // MySQL sorts NULL first.
   d.NullsLast = [](const std::string& aQuoted, const std::string& aTerm) { return aQuoted + " IS NULL, " + aTerm; };
   d.DeleteOneRow = [](const std::string& aTable, const std::string& aCondition) {
     return "DELETE FROM " + aTable + " WHERE " + aCondition + " LIMIT 1";
   };
-  d.KeysIgnoreCase = true;
   d.HeadConnect = d.HeadCharSet = true;
   // MySQL reads only the ISO order.
   d.IsoDates = true;
@@ -157,6 +198,7 @@ TTableDataDialect TddPostgreSQL() {
   // them as escapes, and an escaped quote would run the rest as SQL.
   d.ScriptHeader = [](const TTableDataComparer&, const TTdcAddStatement& aAdd) {
     aAdd("SET standard_conforming_strings = on", TStatType::stSet);
+    aAdd("SET TIME ZONE 'UTC'", TStatType::stSet);
   };
   d.TextKeyOrder = [](const std::string& aQuoted, bool aIgnoreCase) {
     return (aIgnoreCase ? "upper(" + aQuoted + ")" : aQuoted) + " COLLATE \"C\"";
@@ -167,6 +209,20 @@ TTableDataDialect TddPostgreSQL() {
            " LIMIT 1)";
   };
   d.BinaryLiteral = [](const std::string& aHex) { return "'\\x" + aHex + "'::bytea"; };
+  d.SingleFloat = [](const std::string& aValue) { return "CAST(" + aValue + " AS real)"; };
+  // json, xml and the types read as their text have no "=" of their own.
+  d.MemoConditionColumn = [](const std::string& aQuoted) { return "CAST(" + aQuoted + " AS text)"; };
+  // A number literal -0 is the integer 0; the text '-0' a float's -0.
+  d.NegativeZero = "'-0'";
+  // A timestamp with time zone is read as a moment in UTC and written
+  // without an offset: the session reads it in UTC too, whatever zone the
+  // server, the database or the role sets.
+  d.SessionSetup = {"SET TIME ZONE 'UTC'"};
+  d.SessionReset = {"RESET TimeZone"};
+  d.ScriptBegin = "START TRANSACTION";
+  d.ScriptCommit = "COMMIT";
+  d.Transactions = true;
+  d.BlobsInConditions = true;
   d.ServerCursor = true;
   d.IsoDates = true;
   d.BooleanWords = true;

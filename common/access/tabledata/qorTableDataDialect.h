@@ -5,6 +5,7 @@
 // once where a side's connection is known, in place of a switch per fact.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -69,10 +70,40 @@ struct TTableDataDialect {
   // The script options the head above answers: CONNECT (or USE), the
   // character set (SET NAMES) and SET SQL DIALECT; the others it ignores.
   bool HeadConnect = false, HeadCharSet = false, HeadDialect = false;
+  // The literal of a character value; empty: the dialect's quoted string.
+  std::string (*TextLiteral)(const std::string& aText) = nullptr;
+  // The condition's form of a single-precision float value (a FLOAT or
+  // REAL column compared with a double never matches); null: the value.
+  std::string (*SingleFloat)(const std::string& aValue) = nullptr;
+  // A memo column (text, json, any type read as its text) as a condition
+  // compares it; null: the quoted name.
+  std::string (*MemoConditionColumn)(const std::string& aQuoted) = nullptr;
+  // The literal of a floating-point -0, in a type that keeps its sign.
+  std::string NegativeZero = "-0E0";
+  // The longest statement the server's client takes (Firebird's isql: 64
+  // KB): longer BLOB values are written in pieces, the first in the row's
+  // statement and each further one appended by an UPDATE; 0: no limit.
+  std::size_t StatementLimit = 0;
+  // Statements that give a run's session what its values depend on, run
+  // on each connection of the type before the rows are read and written at
+  // the head of a script; and those that restore the session after a run.
+  std::vector<std::string> SessionSetup, SessionReset;
+  // The statement a script opens its transaction with (empty: the client
+  // opens one by itself) and the one that ends it; none for a server
+  // whose client commits each statement.
+  std::string ScriptBegin, ScriptCommit;
+  // Immediate mode runs in one transaction, rolled back at the first error.
+  bool Transactions = false;
+  // BLOB values can name a row in a condition (whole-row keys).
+  bool BlobsInConditions = false;
+  // The server may call keys of different bytes equal (a collation
+  // without case, PAD SPACE): the walk pairs keys by their bytes, and the
+  // DELETE of a target key goes before the INSERT of the master's.
+  bool KeysEqualBeyondBytes = false;
   // The client fetches a whole result set at once: rows come through a
   // server-side cursor, a batch per FETCH.
   bool ServerCursor = false;
-  // The server compares text keys without case.
+  // The walk compares text keys without case.
   bool KeysIgnoreCase = false;
   // Binary values are compared by size and bytes only, and an empty one is
   // written as NULL (the server keeps no empty binary value apart).

@@ -192,7 +192,7 @@ TEST_F(TableDataFirebird, ArrayColumnsAreComparedByTheirElementsAndNeverWritten)
   PutGrid("dst.fdb", 3, {3, 20, -3});
   // row 5: no array on either side
 
-  const auto run = [&](const FBLines& aKeys, FBLines& aStatements, FBLines& aLog, FBLines& aErrors) {
+  const auto run = [&](const FBLines& aKeys, FBLines& aStatements, FBLines& aLog, FBLines& aErrors, bool aRuns) {
     TTableDataComparer cmp;
     cmp.SetQORConnectionMaster(&src);
     cmp.SetQORConnectionTarget(&dst);
@@ -211,10 +211,10 @@ TEST_F(TableDataFirebird, ArrayColumnsAreComparedByTheirElementsAndNeverWritten)
       if (StartsText("Warning: ", l) || StartsText("Equal: ", l)) aLog.push_back(l);
     };
     cmp.OnErrorMessage = [&](TObject*, const std::string& e) { aErrors.push_back(e); };
-    EXPECT_TRUE(cmp.CompareData());
+    EXPECT_EQ(cmp.CompareData(), aRuns);
   };
   FBLines statements, log, errors;
-  run({"ID"}, statements, log, errors);
+  run({"ID"}, statements, log, errors, true);
   EXPECT_EQ(errors, FBLines{});
   EXPECT_EQ(statements, (FBLines{"UPDATE DOCS SET \r\nTITLE='three'\r\nWHERE ID = 3",
                                "INSERT INTO DOCS (ID, TITLE)\r\nVALUES(4, 'four')"}));
@@ -224,8 +224,10 @@ TEST_F(TableDataFirebird, ArrayColumnsAreComparedByTheirElementsAndNeverWritten)
 
   std::filesystem::remove(server.DatabasePath("data.sql"));
   FBLines keyStatements, keyLog, keyErrors;
-  run({"ID", "GRID"}, keyStatements, keyLog, keyErrors);
-  EXPECT_EQ(keyErrors, FBLines{"Error: Datatype ARRAY is not supported for sorting operation"});
+  // the run fails before its first statement
+  run({"ID", "GRID"}, keyStatements, keyLog, keyErrors, false);
+  EXPECT_EQ(keyErrors, FBLines{"Error: Datatype ARRAY is not supported for sorting operation\r\n"
+                               "Nothing was written: no script was kept."});
   EXPECT_EQ(keyStatements, FBLines{});
   EXPECT_FALSE(std::filesystem::exists(server.DatabasePath("data.sql")));
 }

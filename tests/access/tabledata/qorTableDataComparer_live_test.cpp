@@ -48,7 +48,22 @@ std::string LiveValues(TQORConnection& aConn, const std::string& aSQL) {
 // The line each data script of the dialect opens with: what its literals
 // rely on, pinned for the client that runs it.
 const char* const kMyHead = "SET sql_mode = 'STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION'";
+const char* const kMyNames = "SET NAMES utf8mb4";
 const char* const kPgHead = "SET standard_conforming_strings = on";
+// PostgreSQL scripts are read in UTC: a timestamptz is written as its moment in UTC.
+const char* const kPgZone = "SET TIME ZONE 'UTC'";
+// The rows of a data script are one transaction for the client that runs it.
+const char* const kBegin = "START TRANSACTION";
+const char* const kCommit = "COMMIT";
+
+// A data script's statements: its head, then its rows inside their transaction.
+LiveLines Script(LiveLines aHead, const LiveLines& aRows) {
+  aHead.push_back(kBegin);
+  aHead.insert(aHead.end(), aRows.begin(), aRows.end());
+  aHead.push_back(kCommit);
+  return aHead;
+}
+LiveLines PgScript(const LiveLines& aRows) { return Script({kPgHead, kPgZone}, aRows); }
 
 std::string ReadAll(const std::string& aFile) {
   std::string bytes;
@@ -167,21 +182,21 @@ TEST_F(TableDataLive, PostgreSQLMasterMakesTheMariaDBTargetEqualInWalkOrder) {
   ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
   EXPECT_EQ(run.errors, LiveLines{});
   EXPECT_EQ(run.Summary(), "Equal: 11, Inserted: 3, Updated: 4, Deleted: 2, All: 20.");
-  const LiveLines expected{
-      kMyHead,
-      "USE dst",
-      "UPDATE `items` SET \r\n`name`='Item 2'\r\nWHERE `id` = 2",
-      "INSERT INTO `items` (`id`, `code`, `name`, `price`, `born`, `stamp`, `ratio`)\r\n"
-      "VALUES(4, 'C4', 'Item 4', 5.00, '2020-01-05', '2021-02-03 08:05:06.125', 1)",
-      "UPDATE `items` SET \r\n`name`='Item 7'\r\nWHERE `id` = 7",
-      "INSERT INTO `items` (`id`, `code`, `name`, `price`, `born`, `stamp`, `ratio`)\r\n"
-      "VALUES(9, 'C9', 'Item 9', 11.25, '2020-01-10', '2021-02-03 13:05:06.125',  2.25)",
-      "UPDATE `items` SET \r\n`price`=13.75\r\nWHERE `id` = 11",
-      "INSERT INTO `items` (`id`, `code`, `name`, `price`, `born`, `stamp`, `ratio`)\r\n"
-      "VALUES(15, 'C15', 'Item 15', 18.75, '2020-01-16', '2021-02-03 19:05:06.125',  3.75)",
-      "UPDATE `items` SET \r\n`born`='2020-01-17',\r\n`ratio`=4\r\nWHERE `id` = 16",
-      "DELETE FROM `items` WHERE `id` = 19",
-      "DELETE FROM `items` WHERE `id` = 21"};
+  // MariaDB may call keys of different bytes equal: the UPDATEs and
+  // DELETEs of the walk come first, its INSERTs after them.
+  const LiveLines expected = Script({kMyHead, kMyNames, "USE dst"},
+      {"UPDATE `items` SET \r\n`name`='Item 2'\r\nWHERE `id` = 2",
+       "UPDATE `items` SET \r\n`name`='Item 7'\r\nWHERE `id` = 7",
+       "UPDATE `items` SET \r\n`price`=13.75\r\nWHERE `id` = 11",
+       "UPDATE `items` SET \r\n`born`='2020-01-17',\r\n`ratio`=4\r\nWHERE `id` = 16",
+       "DELETE FROM `items` WHERE `id` = 19",
+       "DELETE FROM `items` WHERE `id` = 21",
+       "INSERT INTO `items` (`id`, `code`, `name`, `price`, `born`, `stamp`, `ratio`)\r\n"
+       "VALUES(4, 'C4', 'Item 4', 5.00, '2020-01-05', '2021-02-03 08:05:06.125', 1)",
+       "INSERT INTO `items` (`id`, `code`, `name`, `price`, `born`, `stamp`, `ratio`)\r\n"
+       "VALUES(9, 'C9', 'Item 9', 11.25, '2020-01-10', '2021-02-03 13:05:06.125',  2.25)",
+       "INSERT INTO `items` (`id`, `code`, `name`, `price`, `born`, `stamp`, `ratio`)\r\n"
+       "VALUES(15, 'C15', 'Item 15', 18.75, '2020-01-16', '2021-02-03 19:05:06.125',  3.75)"});
   EXPECT_EQ(run.Statements(), expected);
   // the script file: each statement, ";" and CR LF, nothing else
   std::string file;
@@ -198,7 +213,7 @@ TEST_F(TableDataLive, PostgreSQLMasterMakesTheMariaDBTargetEqualInWalkOrder) {
   second.cmp.CustomKeyFields = {"id"};
   ASSERT_TRUE(second.cmp.CompareData());
   EXPECT_EQ(second.Summary(), "Equal: 18, Inserted: 0, Updated: 0, Deleted: 0, All: 18.");
-  EXPECT_EQ(second.Statements(), (LiveLines{kMyHead, "USE dst"}));
+  EXPECT_EQ(second.Statements(), Script({kMyHead, kMyNames, "USE dst"}, {}));
 }
 
 // The target's rows come through a cursor a few at a time while each
@@ -229,7 +244,11 @@ TEST_F(TableDataLive, ImmediateModeUpdatesTheMariaDBTargetWhileItsRowsAreRead) {
   EXPECT_EQ(second.Summary(), "Equal: 18, Inserted: 0, Updated: 0, Deleted: 0, All: 18.");
 }
 
-TEST_F(TableDataLive, KeysTheTargetComparesWithoutCaseGiveUpdatesNotPairs) {
+// Keys MariaDB calls equal though their bytes differ ("A" and "a") are
+// walked in the order of their bytes on both sides: the target's key is
+// deleted before the master's is inserted, which the server would refuse
+// as a duplicate while the other is there.
+TEST_F(TableDataLive, KeysTheTargetComparesWithoutCaseAreDeletedBeforeTheMastersAreInserted) {
   NeedMariaDB();
   if (IsSkipped() || HasFatalFailure()) return;
   // PostgreSQL sorts "B" before "a" by bytes, MariaDB's default collation
@@ -243,12 +262,15 @@ TEST_F(TableDataLive, KeysTheTargetComparesWithoutCaseGiveUpdatesNotPairs) {
   run.cmp.ScriptOptions.Connect = false;
   run.cmp.CustomKeyFields = {"code"};
   ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
-  EXPECT_EQ(run.Summary(), "Equal: 1, Inserted: 1, Updated: 3, Deleted: 1, All: 6.");
-  EXPECT_EQ(run.Statements(), (LiveLines{kMyHead, "UPDATE `tags` SET \r\n`code`='a'\r\nWHERE `code` = 'A'",
-                                     "UPDATE `tags` SET \r\n`code`='B'\r\nWHERE `code` = 'b'",
-                                     "UPDATE `tags` SET \r\n`code`='c'\r\nWHERE `code` = 'C'",
-                                     "INSERT INTO `tags` (`code`, `note`)\r\nVALUES('d', 'five')",
-                                     "DELETE FROM `tags` WHERE `code` = 'e'"}));
+  EXPECT_EQ(run.Summary(), "Equal: 1, Inserted: 4, Updated: 0, Deleted: 4, All: 9.");
+  EXPECT_EQ(run.Statements(), Script({kMyHead, kMyNames}, {"DELETE FROM `tags` WHERE `code` = 'A'",
+                                                 "DELETE FROM `tags` WHERE `code` = 'C'",
+                                                 "DELETE FROM `tags` WHERE `code` = 'b'",
+                                                 "DELETE FROM `tags` WHERE `code` = 'e'",
+                                                 "INSERT INTO `tags` (`code`, `note`)\r\nVALUES('B', 'two')",
+                                                 "INSERT INTO `tags` (`code`, `note`)\r\nVALUES('a', 'one')",
+                                                 "INSERT INTO `tags` (`code`, `note`)\r\nVALUES('c', 'three')",
+                                                 "INSERT INTO `tags` (`code`, `note`)\r\nVALUES('d', 'five')"}));
   TMySQLExec apply;
   Apply(apply, myDst);
   EXPECT_EQ(LiveValues(myDst, "SELECT BINARY code, note FROM tags ORDER BY BINARY code"),
@@ -273,7 +295,7 @@ TEST_F(TableDataLive, DuplicateRowsWithoutKeyAreDeletedOneAtATimeAcrossBatches) 
   EXPECT_EQ(run.Summary(), "Equal: 3, Inserted: 0, Updated: 0, Deleted: 3, All: 6.");
   const std::string one = "DELETE FROM dup WHERE ctid = (SELECT ctid FROM dup WHERE a = 1 and b = 'x' LIMIT 1)";
   const std::string three = "DELETE FROM dup WHERE ctid = (SELECT ctid FROM dup WHERE a = 3 and b = 'z' LIMIT 1)";
-  EXPECT_EQ(run.Statements(), (LiveLines{kPgHead, one, three, three}));
+  EXPECT_EQ(run.Statements(), PgScript({one, three, three}));
   TPGSQLExec apply;
   Apply(apply, pgDst);
   EXPECT_EQ(LiveValues(pgDst, "SELECT a, b FROM dup ORDER BY a, b"), "1|x,1|x,2|y");
@@ -298,16 +320,16 @@ TEST_F(TableDataLive, BlobValuesAreWrittenAsHexLiteralsAndExecutionRestoresTheir
   run.cmp.ScriptOptions.Connect = false;
   run.cmp.Encode = TqorEncode::encUTF8;
   ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
-  const LiveLines expected{kMyHead,
-                       "UPDATE `files` SET \r\n`data`=X'00010203040506070809'\r\nWHERE `id` = 1",
-                       "INSERT INTO `files` (`id`, `data`, `note`)\r\nVALUES(2, Null, 'b')",
-                       "INSERT INTO `files` (`id`, `data`, `note`)\r\nVALUES(3, X'FFFE00FD41', 'c')",
-                       "INSERT INTO `files` (`id`, `data`, `note`)\r\nVALUES(4, X'', 'd')",
-                       "DELETE FROM `files` WHERE `id` = 5"};
+  const LiveLines expected =
+      Script({kMyHead, kMyNames}, {"UPDATE `files` SET \r\n`data`=X'00010203040506070809'\r\nWHERE `id` = 1",
+                         "DELETE FROM `files` WHERE `id` = 5",
+                         "INSERT INTO `files` (`id`, `data`, `note`)\r\nVALUES(2, Null, 'b')",
+                         "INSERT INTO `files` (`id`, `data`, `note`)\r\nVALUES(3, X'FFFE00FD41', 'c')",
+                         "INSERT INTO `files` (`id`, `data`, `note`)\r\nVALUES(4, X'', 'd')"});
   EXPECT_EQ(run.Statements(), expected);
   const std::string script = ReadAll(dir + "/data.sql");
   EXPECT_EQ(script.substr(0, 3), "\xEF\xBB\xBF");
-  const std::string head = std::string(kMyHead) + ";\r\nUPDATE";
+  const std::string head = std::string(kMyHead) + ";\r\n" + kMyNames + ";\r\n" + kBegin + ";\r\nUPDATE";
   EXPECT_EQ(script.substr(3, head.size()), head);
   EXPECT_FALSE(std::filesystem::exists(dir + "/data.LOB"));
 
@@ -336,11 +358,11 @@ TEST_F(TableDataLive, APostgreSQLScriptLoadedFromDiskRestoresTheBytesWrittenInli
   ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
   // text is a memo: a quoted literal, as bytea is a hex one
   EXPECT_EQ(run.Statements(),
-            (LiveLines{kPgHead, "UPDATE files SET \r\ndata='\\x00010203'::bytea\r\nWHERE id = 1",
-                   "INSERT INTO files (id, data, note)\r\nVALUES(2, Null, 'b')",
-                   "INSERT INTO files (id, data, note)\r\nVALUES(3, '\\xFFFE00FD41'::bytea, 'c')",
-                   "INSERT INTO files (id, data, note)\r\nVALUES(4, '\\x'::bytea, 'd')",
-                   "DELETE FROM files WHERE id = 5"}));
+            PgScript({"UPDATE files SET \r\ndata='\\x00010203'::bytea\r\nWHERE id = 1",
+                      "INSERT INTO files (id, data, note)\r\nVALUES(2, Null, 'b')",
+                      "INSERT INTO files (id, data, note)\r\nVALUES(3, '\\xFFFE00FD41'::bytea, 'c')",
+                      "INSERT INTO files (id, data, note)\r\nVALUES(4, '\\x'::bytea, 'd')",
+                      "DELETE FROM files WHERE id = 5"}));
   EXPECT_FALSE(std::filesystem::exists(dir + "/data.LOB"));
   TPGSQLExec apply;
   Apply(apply, pgDst);
@@ -360,8 +382,8 @@ TEST_F(TableDataLive, AnAllNullBlobColumnStillGivesAScriptThatRuns) {
   TPGSQLExec exec;
   Comparison run(pgSrc, pgDst, "nb", dir, exec);
   ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
-  EXPECT_EQ(run.Statements(), (LiveLines{kPgHead, "INSERT INTO nb (id, data)\r\nVALUES(1, Null)",
-                                     "INSERT INTO nb (id, data)\r\nVALUES(2, Null)"}));
+  EXPECT_EQ(run.Statements(), PgScript({"INSERT INTO nb (id, data)\r\nVALUES(1, Null)",
+                                        "INSERT INTO nb (id, data)\r\nVALUES(2, Null)"}));
   EXPECT_FALSE(std::filesystem::exists(dir + "/data.LOB"));
   TPGSQLExec apply;
   Apply(apply, pgDst);
@@ -387,8 +409,8 @@ TEST_F(TableDataLive, ABlobTheOptionsLeaveOutIsNeverWritten) {
     run.cmp.TableOptionsMaster().DataFields = c.dataFields;
     run.cmp.TableOptionsTarget().DataFields = c.dataFields;
     ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
-    EXPECT_EQ(run.Statements(), (LiveLines{kPgHead, "UPDATE lo SET \r\nnote='new'\r\nWHERE id = 1",
-                                       "INSERT INTO lo (id, note)\r\nVALUES(2, 'two')"}));
+    EXPECT_EQ(run.Statements(), PgScript({"UPDATE lo SET \r\nnote='new'\r\nWHERE id = 1",
+                                          "INSERT INTO lo (id, note)\r\nVALUES(2, 'two')"}));
     EXPECT_FALSE(std::filesystem::exists(dir + "/data.LOB"));
   }
   TPGSQLExec apply;
@@ -487,8 +509,9 @@ TEST_F(TableDataLive, WithoutATargetEveryMasterRowBecomesAnInsert) {
   EXPECT_EQ(errors, LiveLines{});
   EXPECT_EQ(cmp.RecInserted, 2);
   EXPECT_EQ(ReadAll(dir + "/data.sql"),
-            std::string(kPgHead) +
-                ";\r\nINSERT INTO notes (id, body)\r\nVALUES(1, Null);\r\nINSERT INTO notes (id, body)\r\nVALUES(2, 'b');\r\n");
+            std::string(kPgHead) + ";\r\n" + kPgZone + ";\r\n" + kBegin +
+                ";\r\nINSERT INTO notes (id, body)\r\nVALUES(1, Null);\r\nINSERT INTO notes (id, body)\r\nVALUES(2, 'b');\r\n" +
+                kCommit + ";\r\n");
 }
 
 }  // namespace
@@ -510,7 +533,7 @@ TEST_F(TableDataLive, NullKeysPairUpThoughTheServersSortThemApart) {
   ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
   EXPECT_EQ(run.Summary(), "Equal: 2, Inserted: 1, Updated: 0, Deleted: 1, All: 4.");
   EXPECT_EQ(run.Statements(),
-            (LiveLines{kMyHead, "INSERT INTO `nk` (`k`, `v`)\r\nVALUES(1, 'a')", "DELETE FROM `nk` WHERE `k` = 3"}));
+            Script({kMyHead, kMyNames}, {"DELETE FROM `nk` WHERE `k` = 3", "INSERT INTO `nk` (`k`, `v`)\r\nVALUES(1, 'a')"}));
   TMySQLExec apply;
   Apply(apply, myDst);
   EXPECT_EQ(LiveValues(myDst, "SELECT k, v FROM nk ORDER BY k"), "-|n,1|a,2|b");
@@ -559,9 +582,7 @@ TEST_F(TableDataLive, WithoutKeyFieldsTheTablesOwnKeyPairsTheRows) {
     run.cmp.FetchBatchRows = 1;
     ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
     EXPECT_EQ(run.errors, LiveLines{});
-    LiveLines expected = c.Statements;
-    expected.insert(expected.begin(), kPgHead);
-    EXPECT_EQ(run.Statements(), expected);
+    EXPECT_EQ(run.Statements(), PgScript(c.Statements));
 
     std::vector<std::string> args = Connection("dst");
     args.insert(args.end(), {"-X", "-q", "-1", "-v", "ON_ERROR_STOP=1", "-f", dir + "/data.sql"});
@@ -619,7 +640,7 @@ TEST_F(TableDataLive, AnAccessTableMakesAPostgreSQLTableEqual) {
   EXPECT_EQ(changed->Summary(), "Equal: 74, Inserted: 2, Updated: 1, Deleted: 1, All: 78.");
   LiveLines kinds;
   for (const std::string& statement : changed->Statements()) kinds.push_back(statement.substr(0, statement.find(' ')));
-  EXPECT_EQ(kinds, (LiveLines{"SET", "INSERT", "INSERT", "UPDATE", "DELETE"}));
+  EXPECT_EQ(kinds, (LiveLines{"SET", "SET", "START", "INSERT", "INSERT", "UPDATE", "DELETE", "COMMIT"}));
   TPGSQLExec apply2;
   Apply(apply2, pgDst);
   TPGSQLExec third;
@@ -663,7 +684,7 @@ TEST_F(TableDataLive, WithoutKeyFieldsAMariaDBTargetsOwnKeyPairsTheRows) {
   Comparison run(pgSrc, myDst, "kk", dir, exec);
   run.cmp.ScriptOptions.Connect = false;
   ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
-  EXPECT_EQ(run.Statements(), (LiveLines{kMyHead, "UPDATE `kk` SET \r\n`v`='b'\r\nWHERE `id` = 2"}));
+  EXPECT_EQ(run.Statements(), Script({kMyHead, kMyNames}, {"UPDATE `kk` SET \r\n`v`='b'\r\nWHERE `id` = 2"}));
   TMySQLExec apply;
   Apply(apply, myDst);
   EXPECT_EQ(LiveValues(myDst, "SELECT v, id FROM kk ORDER BY id"), "a|1,b|2");
@@ -728,7 +749,7 @@ TEST_F(TableDataLive, AMySQLDataScriptPinsItsSqlModeForTheMariaDBClient) {
   run.cmp.CustomKeyFields = {"id"};
   ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
   const std::string script = ReadAll(dir + "/data.sql");
-  EXPECT_TRUE(StartsText("SET sql_mode = 'STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION';\r\nUSE dst;\r\n", script))
+  EXPECT_TRUE(StartsText("SET sql_mode = 'STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION';\r\nSET NAMES utf8mb4;\r\nUSE dst;\r\n", script))
       << script;
 
   // The mariadb client on a server that reads no backslash escapes.
