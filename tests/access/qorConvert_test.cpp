@@ -411,17 +411,18 @@ TEST_F(Convert, FirebirdMasterToMySQL) {
   // One TIMESTAMP column takes the current moment; the TIMESTAMP columns
   // without it become DATETIME; 'TODAY' has no MySQL form; numbers become
   // literals in the column's notation; NULL stays no value; names that are
-  // MySQL words or hold blanks are renamed, with every reference to them; a
-  // descending index keeps its order on its column.
+  // MySQL words keep their words, quoted, names with blanks are renamed,
+  // with every reference to them; a descending index keeps its order on its
+  // column.
   EXPECT_EQ(ComparePasses(),
             "/* Create Table... */\r\n"
-            "CREATE TABLE `key_`(ID INTEGER NOT NULL,\r\n"
+            "CREATE TABLE `key`(ID INTEGER NOT NULL,\r\n"
             "ITEM_ID INTEGER,\r\n"
             "PRIMARY KEY(ID));\r\n"
             "\r\n"
             "\r\n"
             "CREATE TABLE `order_items`(ID INTEGER NOT NULL,\r\n"
-            "KEY_ VARCHAR(10),\r\n"
+            "`KEY` VARCHAR(10),\r\n"
             "CREATED TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP,\r\n"
             "CHANGED DATETIME,\r\n"
             "STAMP DATETIME,\r\n"
@@ -432,12 +433,12 @@ TEST_F(Convert, FirebirdMasterToMySQL) {
             "QTY INTEGER DEFAULT NULL,\r\n"
             "DAY_ DATE,\r\n"
             "PRIMARY KEY(ID),\r\n"
-            "KEY IX_ITEMS_KEY (KEY_ DESC));\r\n"
+            "KEY IX_ITEMS_KEY (`KEY` DESC));\r\n"
             "\r\n"
             "\r\n"
             "\r\n"
             "/* Create Foreign Key... */\r\n"
-            "ALTER TABLE `key_` ADD CONSTRAINT FK_KEY_ITEM FOREIGN KEY (ITEM_ID) REFERENCES `order_items` (ID);\r\n"
+            "ALTER TABLE `key` ADD CONSTRAINT FK_KEY_ITEM FOREIGN KEY (ITEM_ID) REFERENCES `order_items` (ID);\r\n"
             "\r\n");
 }
 

@@ -110,7 +110,8 @@ TEST_F(MariaDB, WholeDatabaseScriptBuildsTheMaster) {
 }
 
 // An MS SQL Server master converts into a MySQL script the server runs: its
-// GUID is a CHAR(36), VARCHAR(MAX) a LONGTEXT, DATETIME2 a DATETIME, a bit a
+// GUID is a CHAR(36), VARCHAR(MAX) a LONGTEXT, DATETIME2(3) a DATETIME(3) and
+// DATETIME one of milliseconds, money an exact DECIMAL(19,4), a bit a
 // number; the master compared with the dump of the updated database finds
 // nothing.
 TEST_F(MariaDB, MSSQLMasterConvertsIntoAMariaDBUpdate) {
@@ -127,7 +128,8 @@ TEST_F(MariaDB, MSSQLMasterConvertsIntoAMariaDBUpdate) {
   RunResult r = run.Sorvane({"master.sql", "target.sql", "update.sql"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   const std::string update = run.Read("update.sql");
-  for (const char* text : {"TOKEN CHAR(36)", "NOTES LONGTEXT", "SEEN DATETIME,", "REMARK LONGTEXT"})
+  for (const char* text : {"TOKEN CHAR(36)", "NOTES LONGTEXT", "SEEN DATETIME(3),", "CREATED DATETIME(3) NOT NULL",
+                           "REMARK LONGTEXT", "TOTAL DECIMAL(19,4)"})
     EXPECT_NE(update.find(text), std::string::npos) << text << "\n" << update;
   const std::string db = NewDatabase("converted");
   r = server->Run(run.dir, db, run.Path("update.sql"));

@@ -298,6 +298,10 @@ class TSorvane : public TCustomSorvane {
   // Writes the conversion's log line and takes the kinds it does not carry
   // over out of CompareObjects until the comparison ends.
   void BeginConversion(const std::string& aLogLine, TCmpObjSetType aNotCarried);
+  // A warning for each object of the kinds aKinds of the master model
+  // (views, routines, triggers, sequences, exceptions) that the user chose
+  // to compare and that the conversion to aTarget leaves out.
+  void WarnNotCarried(const qor::TObjs& aMaster, const std::string& aTarget, TCmpObjSetType aKinds);
   // Gives CompareObjects back as it was before the conversion, if one took kinds out.
   void RestoreCompareObjects();
   // Takes the kinds the conversion did not carry over out of CompareObjects

@@ -141,6 +141,313 @@ void NormalizeColumnDefault(TFldData& aFld, TDatabaseType aMasterType, bool aKee
   aFld.SetDefValue(PlainDefault(aFld.DefValue(), aKeepNewId));
 }
 
+namespace {
+
+// The position of aWhat in aText outside single-quoted literals, at the
+// depth of no parentheses; the last one with aLast; npos when none.
+std::size_t FindOutsideLiterals(std::string_view aText, std::string_view aWhat, bool aLast) {
+  std::size_t found = std::string_view::npos;
+  int depth = 0;
+  for (std::size_t i = 0; i < aText.size(); ++i) {
+    const char c = aText[i];
+    if (c == '\'') {
+      for (++i; i < aText.size(); ++i)
+        if (aText[i] == '\'') {
+          if (i + 1 < aText.size() && aText[i + 1] == '\'')
+            ++i;
+          else
+            break;
+        }
+      continue;
+    }
+    if (c == '(') ++depth;
+    if (c == ')') --depth;
+    if (depth == 0 && aText.substr(i, aWhat.size()) == aWhat) {
+      found = i;
+      if (!aLast) return found;
+    }
+  }
+  return found;
+}
+
+// The text upper-cased outside literals, double quotes around names left
+// out and blanks run together: the form the words of a default are told by.
+std::string DefaultKey(std::string_view aText) {
+  std::string key;
+  bool blank = false;
+  for (std::size_t i = 0; i < aText.size(); ++i) {
+    const char c = aText[i];
+    if (c == '\'') {
+      const std::size_t from = i;
+      for (++i; i < aText.size(); ++i)
+        if (aText[i] == '\'') {
+          if (i + 1 < aText.size() && aText[i + 1] == '\'')
+            ++i;
+          else
+            break;
+        }
+      if (blank && !key.empty()) key += ' ';
+      blank = false;
+      key.append(aText.substr(from, i + 1 - from));
+      continue;
+    }
+    if (c == '"') continue;
+    if (static_cast<unsigned char>(c) <= ' ') {
+      blank = true;
+      continue;
+    }
+    // No blank beside punctuation: "nextval ( 's' )" is "NEXTVAL('s')".
+    const bool punct = std::string_view("(),.").find(c) != std::string_view::npos;
+    if (blank && !key.empty() && !punct && std::string_view("(,.").find(key.back()) == std::string_view::npos)
+      key += ' ';
+    blank = false;
+    key += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  }
+  return key;
+}
+
+// True when the whole text is one single-quoted literal.
+bool WholeLiteral(std::string_view aText) {
+  if (aText.size() < 2 || aText.front() != '\'' || aText.back() != '\'') return false;
+  for (std::size_t i = 1; i + 1 < aText.size(); ++i)
+    if (aText[i] == '\'') {
+      if (aText[i + 1] != '\'') return false;
+      ++i;
+    }
+  return true;
+}
+
+}  // namespace
+
+bool NumberText(std::string_view aText) {
+  std::size_t i = 0;
+  if (i < aText.size() && (aText[i] == '-' || aText[i] == '+')) ++i;
+  bool digits = false, point = false;
+  for (; i < aText.size(); ++i) {
+    const char c = aText[i];
+    if (c >= '0' && c <= '9') {
+      digits = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else if ((c == 'e' || c == 'E') && digits) {
+      ++i;
+      if (i < aText.size() && (aText[i] == '-' || aText[i] == '+')) ++i;
+      if (i >= aText.size()) return false;
+      for (; i < aText.size(); ++i)
+        if (aText[i] < '0' || aText[i] > '9') return false;
+      return true;
+    } else {
+      return false;
+    }
+  }
+  return digits;
+}
+
+namespace {
+
+// A key without the fractional digits a function of the current moment
+// takes ("CURRENT_TIMESTAMP(6)").
+std::string WithoutDigitsArgument(const std::string& aKey) {
+  if (aKey.size() < 3 || aKey.back() != ')') return aKey;
+  const std::size_t open = aKey.rfind('(');
+  if (open == std::string::npos) return aKey;
+  for (std::size_t i = open + 1; i + 1 < aKey.size(); ++i)
+    if (aKey[i] < '0' || aKey[i] > '9') return aKey;
+  return aKey.substr(0, open);
+}
+
+// The value of a whole single-quoted literal.
+std::string LiteralValue(std::string_view aText) {
+  std::string value;
+  for (std::size_t i = 1; i + 1 < aText.size(); ++i) {
+    value += aText[i];
+    if (aText[i] == '\'' && aText[i + 1] == '\'') ++i;
+  }
+  return value;
+}
+
+// A sequence's name as a default names it: 'public.s'::regclass, "public"."s".
+std::string SequenceName(std::string aText) {
+  if (const std::size_t cast = FindOutsideLiterals(aText, "::", false); cast != std::string::npos)
+    aText.resize(cast);
+  aText = Trim(aText);
+  if (WholeLiteral(aText)) aText = LiteralValue(aText);
+  std::string name;
+  for (char c : aText)
+    if (c != '"') name += c;
+  return Trim(name);
+}
+
+}  // namespace
+
+TDefaultMeaning DefaultMeaning(std::string_view aDefault) {
+  using enum TDefaultKind;
+  TDefaultMeaning m;
+  std::string s = WithoutParens(aDefault);
+  // MySQL keeps ON UPDATE with the default.
+  if (const std::size_t on = FindOutsideLiterals(DefaultKey(s), " ON UPDATE ", false); on != std::string::npos) {
+    // The key is no longer than the text; find the words in the text itself.
+    const std::string upper = UpperCase(s);
+    if (const std::size_t at = upper.find("ON UPDATE"); at != std::string::npos) {
+      m.OnUpdateNow = true;
+      s = WithoutParens(s.substr(0, at));
+    }
+  }
+  if (s.empty()) return m;
+  // N'...' is a Unicode literal of MS SQL Server.
+  if (s.size() >= 3 && (s[0] == 'N' || s[0] == 'n') && s[1] == '\'') s.erase(0, 1);
+  // PostgreSQL's casts ('x'::character varying, ('now'::text)::timestamp):
+  // the value is what is cast.
+  for (std::size_t cast; (cast = FindOutsideLiterals(s, "::", true)) != std::string::npos && cast > 0;) {
+    if (DefaultKey(s).starts_with("NEXTVAL(")) break;
+    s = WithoutParens(s.substr(0, cast));
+  }
+  const std::string key = DefaultKey(s);
+  const std::string bare = WithoutDigitsArgument(key);
+  auto is = [&](std::initializer_list<std::string_view> aWords) {
+    return std::find(aWords.begin(), aWords.end(), bare) != aWords.end();
+  };
+  if (key == "NULL") {
+    m.Kind = dkNull;
+  } else if (WholeLiteral(s)) {
+    const std::string value = UpperCase(LiteralValue(s));
+    m.Kind = value == "NOW" ? dkCurrentTimestamp : value == "TODAY" ? dkCurrentDate : dkString;
+    if (m.Kind == dkString) m.Text = s;
+  } else if (NumberText(s)) {
+    m.Kind = dkNumber;
+    m.Text = s;
+  } else if (key == "TRUE" || key == "FALSE") {
+    m.Kind = dkBoolean;
+    m.Text = key == "TRUE" ? "1" : "0";
+  } else if (is({"CURRENT_TIMESTAMP", "CURRENT_TIMESTAMP()", "CURRENT TIMESTAMP", "NOW()", "LOCALTIMESTAMP",
+                 "LOCALTIMESTAMP()", "GETDATE()", "SYSDATETIME()", "SYSDATE", "SYSTIMESTAMP", "SYSDATE()",
+                 "STATEMENT_TIMESTAMP()", "TRANSACTION_TIMESTAMP()", "CURRENT_DATETIME"})) {
+    m.Kind = dkCurrentTimestamp;
+  } else if (is({"CURRENT_DATE", "CURRENT DATE", "CURDATE()", "CURRENT_DATE()"})) {
+    m.Kind = dkCurrentDate;
+  } else if (is({"CURRENT_TIME", "CURRENT TIME", "CURTIME()", "LOCALTIME", "CURRENT_TIME()", "LOCALTIME()"})) {
+    m.Kind = dkCurrentTime;
+  } else if (is({"CURRENT_USER", "CURRENT_USER()", "CURRENT USER", "USER", "SESSION_USER", "SUSER_SNAME()",
+                 "USER_NAME()", "CURRENT_ROLE"})) {
+    m.Kind = dkCurrentUser;
+  } else if (key.starts_with("NEXTVAL(") && key.back() == ')') {
+    m.Kind = dkNextValue;
+    const std::size_t open = s.find('(');
+    m.Text = SequenceName(s.substr(open + 1, s.rfind(')') - open - 1));
+  } else if (key.starts_with("NEXT VALUE FOR ")) {
+    m.Kind = dkNextValue;
+    m.Text = SequenceName(Trim(s.substr(UpperCase(s).find("FOR") + 3)));
+  } else if (key.ends_with(".NEXTVAL")) {
+    m.Kind = dkNextValue;
+    m.Text = SequenceName(s.substr(0, s.size() - 8));
+  } else if (key.starts_with("GEN_ID(") && key.back() == ')') {
+    m.Kind = dkNextValue;
+    const std::size_t open = s.find('(');
+    m.Text = SequenceName(s.substr(open + 1, s.find(',', open) - open - 1));
+  } else {
+    m.Kind = dkExpression;
+    m.Text = s;
+  }
+  return m;
+}
+
+TNamedType NamedBuiltInType(std::string_view aName) {
+  std::string name = LowerCase(std::string(aName));
+  // A modifier (varchar-like lengths of a user type) and a schema say nothing of the kind.
+  if (const std::size_t paren = name.find('('); paren != std::string::npos) name.resize(paren);
+  if (const std::size_t dot = name.rfind('.'); dot != std::string::npos) name.erase(0, dot + 1);
+  std::erase(name, '"');
+  using enum TNamedType;
+  static const std::pair<std::string_view, TNamedType> kNames[] = {
+      {"uuid", ntUuid},           {"json", ntJson},          {"jsonb", ntJson},           {"inet", ntNetAddress},
+      {"cidr", ntNetAddress},     {"macaddr", ntMacAddress}, {"macaddr8", ntMacAddress},  {"xml", ntXml},
+      {"xmltype", ntXml},         {"citext", ntText},        {"tsvector", ntText},        {"tsquery", ntText},
+      {"hstore", ntText},         {"binary_double", ntBinaryDouble}, {"binary_float", ntBinaryFloat},
+      {"point", ntPoint},         {"name", ntText}};
+  for (const auto& [word, kind] : kNames)
+    if (name == word) return kind;
+  return ntNone;
+}
+
+TDmnData* EnumDomain(const TObjs& aModel, const TFldData& aFld) {
+  if (aFld.FieldType != T::iftDomain || aFld.DomainName.empty()) return nullptr;
+  TDmnData* dmn = FindDomain(aModel, aFld.Rare().DomainSchema, aFld.DomainName);
+  if (!dmn) {
+    // "public.mood": the schema written with the name.
+    const std::string name = aFld.DomainName.str();
+    if (const std::size_t dot = name.rfind('.'); dot != std::string::npos)
+      dmn = FindDomain(aModel, name.substr(0, dot), name.substr(dot + 1));
+  }
+  return dmn && dmn->PGOptions && !dmn->PGOptions->EnumLabels.empty() ? dmn : nullptr;
+}
+
+void FitIndexes(TObjs& aModel, const TIndexAbilities& aAbilities, bool aSameFilters, const std::string& aTarget,
+                const TWarn& aWarn) {
+  for (auto& entry : aModel.Idx) {
+    TIdxData* idx = entry.Obj.get();
+    if (!idx || idx->CompExclude) continue;
+    const std::string name = "Index " + QualifiedName(idx->Schema(), idx->ObjName()) + " of " + idx->TblName.str();
+    auto leaveOut = [&](const std::string& aWhy) {
+      idx->CompExclude = true;
+      aWarn(name + " is left out of the conversion to " + aTarget + ": " + aWhy);
+    };
+    if (idx->FullText && !aAbilities.FullText) {
+      leaveOut("it is a full-text index, which the target makes otherwise");
+      continue;
+    }
+    const TTblData* table = FindTable(aModel, idx->Schema(), idx->TblName);
+    // PostgreSQL keeps a list of elements with an expression as its text.
+    bool expression = !idx->Body().empty();
+    for (int i = 0; i < idx->Flds.Count() && table; ++i)
+      if (!FindColumn(table, idx->Flds.Names(i))) expression = true;
+    if (expression && !aAbilities.Expressions) {
+      leaveOut("it indexes an expression");
+      continue;
+    }
+    if (!idx->Rare().WhereCond.empty() && (!aAbilities.Filters || !aSameFilters)) {
+      if (idx->Unique) {
+        leaveOut("its condition WHERE " + idx->Rare().WhereCond.str() +
+                 " is not carried, and unique over every row it would refuse rows the master takes");
+        continue;
+      }
+      aWarn(name + ": its condition WHERE " + idx->Rare().WhereCond.str() + " is not carried; it covers every row");
+      idx->EditRare().WhereCond = "";
+    }
+    if (!idx->Rare().IncludeCols.Empty() && !aAbilities.Include) {
+      aWarn(name + ": its INCLUDE columns are not carried");
+      idx->EditRare().IncludeCols.Clear();
+    }
+  }
+}
+
+void LeaveOutComputedColumns(TObjs& aModel, const std::string& aTarget, const TWarn& aWarn) {
+  for (auto& entry : aModel.Tbl) {
+    TTblData* tbl = entry.Obj.get();
+    if (!tbl) continue;
+    for (int i = tbl->Flds.Count() - 1; i >= 0; --i) {
+      TFldData* fld = tbl->Flds[i];
+      if (!fld) continue;
+      const std::string expr = fld->Computed() ? fld->Body() : fld->Rare().GeneratedAs.str();
+      if (expr.empty()) continue;
+      if (fld->FieldType == T::iftUnknown) {
+        aWarn("Column " + ColumnLabel(*fld) + " is left out of the conversion to " + aTarget + ": it is computed as " +
+              expr + ", an expression of the master's dialect, and has no type of its own");
+        tbl->Flds.Delete(i);
+        continue;
+      }
+      aWarn("Column " + ColumnLabel(*fld) + ": its computation " + expr + " is not carried into " + aTarget +
+            ": the column holds plain values");
+      fld->SetBody("");
+      if (!fld->Rare().GeneratedAs.empty()) fld->EditRare().GeneratedAs = "";
+      fld->Persisted = false;
+    }
+  }
+}
+
+std::string ColumnLabel(const TFldData& aFld) {
+  return aFld.OwnName.empty() ? aFld.ObjName() : aFld.OwnName.str() + "." + aFld.ObjName();
+}
+
 // ---- types ----------------------------------------------------------------------------
 
 std::string SysDataTypeOf(const TFldData& aFld) {
@@ -836,6 +1143,25 @@ void TSorvane::BeginConversion(const std::string& aLogLine, TCmpObjSetType aNotC
   DoLogNextLine(aLogLine);
   fNotCarriedKinds += aNotCarried;
   ExcludeNotCarriedKinds();
+}
+
+void TSorvane::WarnNotCarried(const qor::TObjs& aMaster, const std::string& aTarget, TCmpObjSetType aKinds) {
+  using enum TCmpObjType;
+  const TCmpObjSetType chosen = fCompareObjectsBeforeConversion.value_or(fCompareObjects);
+  auto warnList = [&](TCmpObjType aKind, const TCustomObjs::TObjList& aList, const char* aWhat, const char* aWhy) {
+    if (!aKinds.Contains(aKind) || !chosen.Contains(aKind)) return;
+    for (const auto& entry : aList)
+      if (const TDbObj* obj = entry.Obj.get(); obj && !obj->CompExclude)
+        AddConversionWarning(std::string(aWhat) + " " + QualifiedName(obj->Schema(), obj->ObjName()) +
+                             " is left out of the conversion to " + aTarget + ": " + aWhy);
+  };
+  const char* body = "its text is in the master's dialect and is not translated";
+  warnList(coView, aMaster.Viw, "View", body);
+  warnList(coProcedure, aMaster.Prc, "Routine", body);
+  warnList(coTrigger, aMaster.Trg, "Trigger", body);
+  warnList(coGenerator, aMaster.Gnr, "Sequence", "the target's counters are its columns' own");
+  warnList(coException, aMaster.Exc, "Exception", "the target has no such kind");
+  warnList(coFunction, aMaster.Udf, "External function", "its library is the master server's");
 }
 
 void TSorvane::ExcludeNotCarriedKinds() {

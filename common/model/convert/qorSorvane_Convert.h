@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -52,6 +53,46 @@ void MoveDefaultsIntoColumns(TObjs& aModel, bool aPlain, bool aKeepNewId);
 // A Transact-SQL column default in its plain form.
 void NormalizeColumnDefault(TFldData& aFld, TDatabaseType aMasterType, bool aKeepNewId);
 
+// What a column default means, read as the master's server reads it, so
+// that each target writes the same value or the same expression in its own
+// words (an expression quoted into a string would be stored as its words).
+enum class TDefaultKind : std::uint8_t {
+  dkNone,              // no default
+  dkNull,              // NULL
+  dkString,            // Text: the literal with its single quotes
+  dkNumber,            // Text: the number, sign included
+  dkBoolean,           // Text: "1" for true, "0" for false
+  dkCurrentTimestamp,  // now(), SYSDATE, GETDATE(), 'NOW', CURRENT TIMESTAMP ...
+  dkCurrentDate,
+  dkCurrentTime,
+  dkCurrentUser,       // CURRENT_USER, USER, SESSION_USER
+  dkNextValue,         // Text: the sequence's name (nextval, NEXT VALUE FOR, .NEXTVAL, GEN_ID)
+  dkExpression         // Text: any other text, as the master holds it
+};
+struct TDefaultMeaning {
+  TDefaultKind Kind = TDefaultKind::dkNone;
+  std::string Text;
+  // MySQL: ON UPDATE CURRENT_TIMESTAMP after the default.
+  bool OnUpdateNow = false;
+};
+TDefaultMeaning DefaultMeaning(std::string_view aDefault);
+// A number: a sign, digits with one point, an exponent.
+bool NumberText(std::string_view aText);
+
+// A type a reader keeps by its name, as a user type, that is the server's
+// own: PostgreSQL's uuid, json, inet ..., Oracle's BINARY_DOUBLE.
+enum class TNamedType : std::uint8_t {
+  ntNone, ntUuid, ntJson, ntNetAddress, ntMacAddress, ntXml, ntText, ntBinaryDouble, ntBinaryFloat, ntPoint
+};
+TNamedType NamedBuiltInType(std::string_view aName);
+// A PostgreSQL enum type of the model that a column names, else null.
+TDmnData* EnumDomain(const TObjs& aModel, const TFldData& aFld);
+
+// ---- warnings of a conversion
+using TWarn = std::function<void(const std::string&)>;
+// "table.column" as a warning names a column.
+std::string ColumnLabel(const TFldData& aFld);
+
 // ---- types
 // The system type text of a user type: the type's name with its length,
 // or its precision and scale.
@@ -65,6 +106,26 @@ void KeepPrecisionOfDecimalsOnly(TFldData& aFld);
 void DescToColumnOrder(TIdxData& aIdx);
 // A foreign-key action that the target's MS SQL Server version supports.
 TUDAction MSSQLAction(TUDAction aAction, TMSSQLServerVersionType aVersion);
+
+// What a target's indexes can hold besides columns.
+struct TIndexAbilities {
+  bool Expressions = false;  // an expression in place of a column
+  bool Filters = false;      // a WHERE condition (a partial index)
+  bool Include = false;      // INCLUDE columns
+  bool FullText = false;     // a FULLTEXT index
+};
+// The master's indexes fitted to a target of aAbilities, each change named
+// through aWarn: an index of an expression is left out; a filtered one
+// covers every row, or is left out when unique (it would refuse rows the
+// master takes); INCLUDE columns are left out; a FULLTEXT index is left out.
+// A filter is kept only where the master is of the target's family (aSameFilters).
+void FitIndexes(TObjs& aModel, const TIndexAbilities& aAbilities, bool aSameFilters, const std::string& aTarget,
+                const TWarn& aWarn);
+
+// A computed column's expression is of the master's dialect: a column of
+// known type holds plain values in the target, one of no type the target
+// can name is left out; aWarn names each.
+void LeaveOutComputedColumns(TObjs& aModel, const std::string& aTarget, const TWarn& aWarn);
 
 // ---- InterBase/Firebird dialects
 // SQL text of dialect 1 as dialect 3 reads it: each double-quoted string

@@ -7,6 +7,7 @@
 #include "model/dialects/qorDialect.h"
 #include "model/dialects/qorQuoteIdent.h"
 #include "model/convert/qorSorvane_Convert.h"
+#include "model/kinds/qorComp_Dmn.h"
 
 namespace qor {
 
@@ -17,39 +18,127 @@ using T = TDBFieldType;
 
 namespace {
 
-void MapToPG(TFldData& aFld) {
+// PostgreSQL keeps six fractional digits of a second at most; a master
+// type of no digits written keeps its dialect's default.
+void PGFraction(TFldData& aFld, const TWarn& aWarn) {
+  if (aFld.Precision > 6) {
+    aWarn("Column " + ColumnLabel(aFld) + ": " + std::to_string(aFld.Precision) +
+          " fractional digits of a second become 6: PostgreSQL keeps no more");
+    aFld.Precision = 0;
+  }
+}
+
+// The integer type of PostgreSQL that holds every value of an unsigned one.
+void PGUnsigned(TFldData& aFld) {
+  if (!aFld.Unsigned) return;
+  aFld.Unsigned = false;
+  switch (aFld.FieldType) {
+    case T::iftTinyInt: aFld.FieldType = T::iftSmallInt; break;
+    case T::iftSmallInt:
+    case T::iftMediumInt: aFld.FieldType = T::iftInteger; break;
+    case T::iftInteger: aFld.FieldType = T::iftBigInt; break;
+    case T::iftBigInt:
+      aFld.FieldType = T::iftNumeric;
+      aFld.Precision = 20;
+      aFld.Scale = 0;
+      break;
+    default: break;
+  }
+}
+
+void MapToPG(TFldData& aFld, TDatabaseType aMaster, const TWarn& aWarn) {
   aFld.CharSet.clear();
   aFld.SetCollation({});
   aFld.SetBody("");
+  aFld.ZeroFill = false;
+  aFld.Binary = false;
+  PGUnsigned(aFld);
+  // A character type of binary data (DB2's FOR BIT DATA) holds bytes.
+  if (aFld.ForBitData) {
+    aFld.ForBitData = false;
+    aFld.FieldType = T::iftByteA;
+    aFld.CharLength = 0;
+  }
   switch (aFld.FieldType) {
-    case T::iftVarChar2: aFld.FieldType = T::iftVarchar; break;
+    case T::iftVarChar2:
+    case T::iftNVarChar2: aFld.FieldType = T::iftVarchar; break;
     // MS SQL Server's types: VARCHAR(MAX) is a text without length, BIT a
     // boolean, the moments timestamps, a GUID a uuid.
     case T::iftVarchar:
       if (aFld.CharLength < 0) aFld.FieldType = T::iftText;
       break;
     case T::iftNText:
-    case T::iftSqlVariant: aFld.FieldType = T::iftText; break;
+    case T::iftSqlVariant:
+    case T::iftTinyText:
+    case T::iftMediumText:
+    case T::iftClob:
+    case T::iftNClob:
+    case T::iftDbClob:
+    case T::iftLong:
+      aFld.FieldType = T::iftText;
+      aFld.CharLength = 0;
+      break;
+    case T::iftXml: aFld.FieldType = T::iftText; break;
     case T::iftSysName:
       aFld.FieldType = T::iftVarchar;
       aFld.CharLength = 128;
       break;
-    case T::iftImage: aFld.FieldType = T::iftByteA; break;
-    case T::iftBit: aFld.FieldType = T::iftBoolean; break;
-    case T::iftSmallMoney: aFld.FieldType = T::iftMoney; break;
+    case T::iftImage:
+    case T::iftTinyBlob:
+    case T::iftMediumBlob:
+    case T::iftLongBlob:
+    case T::iftLongRaw:
+    case T::iftRaw:
+    case T::iftLongBinary:
+      aFld.FieldType = T::iftByteA;
+      aFld.CharLength = 0;
+      break;
+    case T::iftBit:
+      // MySQL's BIT(n) is a string of n bits; MS SQL Server's BIT a 0 or 1.
+      if (aMaster == dbMySQL) {
+        aFld.CharLength = std::max<std::int32_t>(aFld.Precision, 1);
+        aFld.Precision = 0;
+      } else {
+        aFld.FieldType = T::iftBoolean;
+      }
+      break;
+    case T::iftSmallMoney:
+      aFld.FieldType = T::iftNumeric;
+      aFld.Precision = 10;
+      aFld.Scale = 4;
+      break;
+    case T::iftMoney:
+      // MS SQL Server's money keeps four digits after the point, PostgreSQL's two.
+      aFld.FieldType = T::iftNumeric;
+      aFld.Precision = 19;
+      aFld.Scale = 4;
+      break;
     case T::iftDateTime:
     case T::iftDateTime2:
     case T::iftSmallDateTime:
       aFld.FieldType = T::iftTimeStamp;
-      aFld.Precision = 0;
+      PGFraction(aFld, aWarn);
       break;
     case T::iftDateTimeOffset:
       aFld.FieldType = T::iftTimeStampTZ;
-      aFld.Precision = 0;
+      PGFraction(aFld, aWarn);
+      break;
+    case T::iftTimeStamp:
+      // Oracle's TIMESTAMP WITH (LOCAL) TIME ZONE holds a moment, as timestamptz does.
+      if (aFld.WithTimeZone || aFld.WithLocalTimeZone) aFld.FieldType = T::iftTimeStampTZ;
+      aFld.WithTimeZone = aFld.WithLocalTimeZone = false;
+      PGFraction(aFld, aWarn);
+      break;
+    case T::iftDate:
+      // Oracle's DATE holds the time of day to the second.
+      if (aMaster == dbOracle) {
+        aFld.FieldType = T::iftTimeStamp;
+        aFld.Precision = 0;
+        aFld.ZeroPrecision = true;
+      }
       break;
     case T::iftTime:
-      // PostgreSQL keeps six digits of a second at most.
-      if (aFld.Precision > 6) aFld.Precision = 0;
+      PGFraction(aFld, aWarn);
       break;
     case T::iftUniqueIdent:
     case T::iftGuid:
@@ -59,8 +148,10 @@ void MapToPG(TFldData& aFld) {
     case T::iftLongText: aFld.FieldType = T::iftText; break;
     // The types an OLE DB catalog (or MS SQL Server) reports: national
     // characters are PostgreSQL's characters, a text without length its text.
-    case T::iftNVarChar: aFld.FieldType = aFld.CharLength > 0 ? T::iftVarchar : T::iftText; break;
-    case T::iftNChar: aFld.FieldType = T::iftChar; break;
+    case T::iftNVarChar:
+    case T::iftVarGraphic: aFld.FieldType = aFld.CharLength > 0 ? T::iftVarchar : T::iftText; break;
+    case T::iftNChar:
+    case T::iftGraphic: aFld.FieldType = T::iftChar; break;
     case T::iftLongVarchar: aFld.FieldType = T::iftText; break;
     case T::iftBinary:
     case T::iftVarBinary:
@@ -68,8 +159,29 @@ void MapToPG(TFldData& aFld) {
       aFld.CharLength = 0;
       break;
     case T::iftTinyInt: aFld.FieldType = T::iftSmallInt; break;
+    case T::iftMediumInt: aFld.FieldType = T::iftInteger; break;
+    case T::iftYear: aFld.FieldType = T::iftSmallInt; break;
     case T::iftDouble: aFld.FieldType = T::iftDoublePrecision; break;
-    case T::iftBlob: aFld.FieldType = aFld.BlobSubType == 1 ? T::iftText : T::iftByteA; break;
+    case T::iftFloat:
+      // MySQL's and Firebird's FLOAT is a single; MS SQL Server's, Oracle's
+      // and DB2's a double unless its binary digits fit a single.
+      if (DialectTraits(aMaster).FloatIsSingle ? aFld.Precision > 24 : aFld.Precision == 0 || aFld.Precision > 24)
+        aFld.FieldType = T::iftDoublePrecision;
+      else
+        aFld.FieldType = T::iftReal;
+      aFld.Precision = 0;
+      break;
+    // PostgreSQL reads DECIMAL as numeric.
+    case T::iftDecimal: aFld.FieldType = T::iftNumeric; break;
+    case T::iftDecFloat:
+      aFld.FieldType = T::iftNumeric;
+      aFld.Precision = 0;
+      aFld.Scale = 0;
+      break;
+    case T::iftBlob:
+      aFld.FieldType = aFld.BlobSubType == 1 ? T::iftText : T::iftByteA;
+      aFld.CharLength = 0;
+      break;
     case T::iftNumber:
       // A whole NUMBER goes to the smallest integer type that holds all its
       // digits; one of more digits, or of unknown precision, stays exact.
@@ -77,6 +189,32 @@ void MapToPG(TFldData& aFld) {
         aFld.FieldType = T::iftNumeric;
       else
         aFld.FieldType = aFld.Precision <= 9 ? T::iftInteger : T::iftBigInt;
+      if (aFld.Scale < 0) aFld.Scale = 0;
+      break;
+    case T::iftIntervalDayToSecond:
+    case T::iftIntervalYearToMonth:
+      aFld.FieldType = T::iftInterval;
+      aFld.Precision = aFld.Scale = 0;
+      break;
+    case T::iftRowID:
+    case T::iftURowID:
+      aFld.FieldType = T::iftVarchar;
+      aFld.CharLength = 4000;
+      break;
+    case T::iftSet:
+      aWarn("Column " + ColumnLabel(aFld) + ": SET becomes text: PostgreSQL has no sets, the values are kept as " +
+            "their text and any member list is taken");
+      aFld.FieldType = T::iftText;
+      aFld.EditRare().EnumValues.clear();
+      break;
+    case T::iftDomain:
+      switch (NamedBuiltInType(aFld.DomainName.str())) {
+        case TNamedType::ntBinaryDouble: aFld.FieldType = T::iftDoublePrecision; break;
+        case TNamedType::ntBinaryFloat: aFld.FieldType = T::iftReal; break;
+        case TNamedType::ntXml: aFld.FieldType = T::iftText; break;
+        default: break;
+      }
+      if (aFld.FieldType != T::iftDomain) aFld.DomainName.clear();
       break;
     default: break;
   }
@@ -85,17 +223,102 @@ void MapToPG(TFldData& aFld) {
   aFld.FieldLength = 0;
 }
 
-void PGDefault(TFldData& aFld, TDatabaseType aMasterType) {
+// A default in PostgreSQL's words: a value as the column's literal, the
+// current moment and user as PostgreSQL's expressions. What PostgreSQL
+// cannot compute as the master does is left out, and aWarn says so.
+void PGDefault(TFldData& aFld, TDatabaseType aMasterType, const TWarn& aWarn) {
+  using enum TDefaultKind;
   NormalizeColumnDefault(aFld, aMasterType, false);
-  const std::string upper = UpperCase(aFld.DefValue());
-  if (upper == "CURRENT_TIMESTAMP" || upper == "'NOW'")
-    aFld.SetDefValue("current_timestamp");
-  else if (upper == "CURRENT_DATE" || upper == "'TODAY'")
-    aFld.SetDefValue("current_date");
-  else if (aFld.FieldType == T::iftBoolean && (upper == "1" || upper == "'1'"))
-    aFld.SetDefValue("true");
-  else if (aFld.FieldType == T::iftBoolean && (upper == "0" || upper == "'0'"))
-    aFld.SetDefValue("false");
+  const std::string was = aFld.DefValue();
+  if (was.empty()) return;
+  const TDefaultMeaning m = DefaultMeaning(was);
+  if (m.OnUpdateNow)
+    aWarn("Column " + ColumnLabel(aFld) + ": ON UPDATE CURRENT_TIMESTAMP is not carried: PostgreSQL sets a value " +
+          "on update only in a trigger");
+  auto leftOut = [&](const std::string& aWhy) {
+    aFld.SetDefValue("");
+    aWarn("Column " + ColumnLabel(aFld) + ": the default " + was + " is left out: " + aWhy);
+  };
+  const bool boolean = aFld.FieldType == T::iftBoolean;
+  switch (m.Kind) {
+    case dkNone: aFld.SetDefValue(""); return;
+    case dkNull: aFld.SetDefValue("NULL"); return;
+    case dkCurrentTimestamp: aFld.SetDefValue("current_timestamp"); return;
+    case dkCurrentDate: aFld.SetDefValue("current_date"); return;
+    case dkCurrentTime: aFld.SetDefValue("current_time"); return;
+    case dkCurrentUser: aFld.SetDefValue("CURRENT_USER"); return;
+    case dkNextValue: aFld.SetDefValue(""); return;  // a serial, where the master counts
+    case dkBoolean:
+      aFld.SetDefValue(boolean ? (m.Text == "1" ? "true" : "false") : m.Text);
+      return;
+    case dkNumber:
+      if (boolean && (m.Text == "1" || m.Text == "0"))
+        aFld.SetDefValue(m.Text == "1" ? "true" : "false");
+      else
+        aFld.SetDefValue(m.Text);
+      return;
+    case dkString: {
+      const std::string value = m.Text.substr(1, m.Text.size() - 2);
+      if (boolean && (value == "1" || value == "0"))
+        aFld.SetDefValue(value == "1" ? "true" : "false");
+      else if (NumberText(value) && !boolean && FieldTypeName(aFld.FieldType) != "" &&
+               (aFld.FieldType == T::iftInteger || aFld.FieldType == T::iftSmallInt || aFld.FieldType == T::iftBigInt ||
+                aFld.FieldType == T::iftNumeric || aFld.FieldType == T::iftReal ||
+                aFld.FieldType == T::iftDoublePrecision))
+        // A number written as a string ('0' of MySQL) is the number PostgreSQL keeps.
+        aFld.SetDefValue(value);
+      else
+        aFld.SetDefValue(m.Text);
+      return;
+    }
+    case dkExpression:
+      // The master's own dialect is PostgreSQL's where both read SQL alike
+      // in no way that can be told: another dialect's expression is left out.
+      return leftOut("it is an expression of the master's dialect, not translated");
+  }
+}
+
+// A counter of the master (AUTO_INCREMENT, IDENTITY of MS SQL Server) is a
+// serial of PostgreSQL, whose sequence counts as the master's counter does.
+void PGCounter(TFldData& aFld, TDatabaseType aMaster, const TWarn& aWarn) {
+  const bool counter = aFld.AutoInc || (aFld.Identity && (aMaster == dbMSSQL || aMaster == dbSybaseASE ||
+                                                          aMaster == dbSybaseASA));
+  if (!counter) return;
+  aFld.AutoInc = false;
+  aFld.Identity = false;
+  aFld.Generated = '\0';
+  switch (aFld.FieldType) {
+    case T::iftBigInt: aFld.FieldType = T::iftBigSerial; break;
+    case T::iftSmallInt:
+    case T::iftTinyInt: aFld.FieldType = T::iftSmallSerial; break;
+    case T::iftInteger:
+    case T::iftMediumInt: aFld.FieldType = T::iftSerial; break;
+    case T::iftNumeric:
+    case T::iftDecimal: aFld.FieldType = T::iftBigSerial; break;
+    default:
+      aWarn("Column " + ColumnLabel(aFld) + ": its counter is not carried: PostgreSQL counts integer columns");
+      return;
+  }
+  aFld.Precision = aFld.Scale = 0;
+  aFld.SetDefValue("");
+  aFld.Nullable = false;
+}
+
+// A MySQL ENUM column is of a PostgreSQL enum type of the same labels,
+// named after its table and column and made in the table's schema.
+void PGEnumType(TObjs& aModel, const TTblData& aTable, TFldData& aFld) {
+  auto dmn = std::make_unique<TDmnData>(&aModel);
+  dmn->SetObjName(aTable.ObjName() + "_" + aFld.ObjName());
+  dmn->SetSchema(aTable.Schema());
+  dmn->PGOptions->PGType = true;
+  for (const std::string& value : aFld.Rare().EnumValues)
+    dmn->PGOptions->EnumLabels.push_back(value.size() >= 2 && value.front() == '\'' ? value.substr(1, value.size() - 2)
+                                                                                   : value);
+  aFld.FieldType = T::iftDomain;
+  aFld.DomainName = dmn->ObjName();
+  aFld.EditRare().DomainSchema = aTable.Schema();
+  aFld.EditRare().EnumValues.clear();
+  aModel.AddObj(std::move(dmn));
 }
 
 // The master's default schema (MS SQL Server's dbo) is PostgreSQL's public;
@@ -115,6 +338,12 @@ void TSorvane::ConvertMasterToPG() {
   qor::TObjs* m = MObjs();
   if (!m) return;
   const TDatabaseType masterType = m->DatabaseType();
+  WarnNotCarried(*m, "PostgreSQL", {coFunction, coGenerator, coException, coView, coProcedure, coTrigger});
+  const TWarn warn = [this](const std::string& aText) { AddConversionWarning(aText); };
+  // PostgreSQL indexes expressions and rows of a condition, in its own
+  // words only; INCLUDE columns since version 11.
+  FitIndexes(*m, {.Expressions = false, .Filters = true, .Include = true}, false, "PostgreSQL", warn);
+  LeaveOutComputedColumns(*m, "PostgreSQL", warn);
   // Sybase ASA's case-insensitive lists and its quoting rule serve while the
   // names change; the model is PostgreSQL's at the end.
   m->SetDatabaseType(dbSybaseASA);
@@ -146,8 +375,8 @@ void TSorvane::ConvertMasterToPG() {
     if (!dmn) continue;
     dmn->SetObjName(pgName(dmn->ObjName()));
     schemaOf(*dmn);
-    MapToPG(*dmn->fData);
-    PGDefault(*dmn->fData, masterType);
+    MapToPG(*dmn->fData, masterType, warn);
+    PGDefault(*dmn->fData, masterType, warn);
   }
 
   for (auto& entry : m->Tbl) {
@@ -165,8 +394,10 @@ void TSorvane::ConvertMasterToPG() {
       if (!fld.DomainName.empty()) fld.DomainName = pgName(fld.DomainName);
       if (!fld.Rare().DomainSchema.empty())
         fld.EditRare().DomainSchema = PGSchemaName(fld.Rare().DomainSchema, masterDefault, pgName);
-      MapToPG(fld);
-      PGDefault(fld, masterType);
+      PGCounter(fld, masterType, warn);
+      if (fld.FieldType == T::iftEnum) PGEnumType(*m, *tbl, fld);
+      MapToPG(fld, masterType, warn);
+      PGDefault(fld, masterType, warn);
     }
   }
 
@@ -189,6 +420,7 @@ void TSorvane::ConvertMasterToPG() {
       idx->SetObjName(name);
     }
     RenameEntries(idx->Flds, pgName);
+    if (!idx->Rare().IncludeCols.Empty()) RenameEntries(idx->EditRare().IncludeCols, pgName);
     DescToColumnOrder(*idx);
   }
 

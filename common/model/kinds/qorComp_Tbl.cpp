@@ -832,7 +832,7 @@ std::string TTblData::MySQLCreateDef(bool aMarkCreated) const {
       }
       for (const auto& entry : objs->Idx) {
         auto* idx = entry.Obj.get();
-        if (!idx || idx->TblName != ObjName()) continue;
+        if (!idx || idx->CompExclude || idx->TblName != ObjName()) continue;
         std::string key = idx->Unique ? "UNIQUE " : idx->FullText ? "FULLTEXT " : idx->Spatial ? "SPATIAL " : "";
         key += "KEY " + idx->QuoteIdent(idx->ObjName());
         if (!idx->Rare().IndexOptions.Using.empty()) key += " USING " + idx->Rare().IndexOptions.Using;
