@@ -360,10 +360,10 @@ int CmdLineCompare(const TCmdLineValues& v, TBatchForm& aForm, TCompareCommands&
     // it may rely on it (the window keeps its own Break on error).
     const bool breakOnError = aCommands.BreakOnError();
     aCommands.CmdBreakOnErrorExecute(true);
-    exitCode = aCommands.CmdCompareUpdateExecute() ? ceCompared : ceFailed;
+    exitCode = aCommands.CmdCompareUpdateExecute() ? ceCompared : aCommands.Refused() ? ceRefused : ceFailed;
     aCommands.CmdBreakOnErrorExecute(breakOnError);
   } else {
-    exitCode = aCommands.CmdCompareExecute() ? ceCompared : ceFailed;
+    exitCode = aCommands.CmdCompareExecute() ? ceCompared : aCommands.Refused() ? ceRefused : ceFailed;
   }
   aForm.SaveResultFile(exitCode == ceCompared);
   // The last line of a run that wrote or ran an update script.

@@ -143,6 +143,7 @@ bool TCompareCommands::SetSorvaneOptions() {
 }
 
 bool TCompareCommands::CompareDataBases() {
+  fRefused = false;
   ClearBeforeExtractMetadata();
   if (!SetSorvaneOptions()) return false;
   fWindow.AddToLogSum("Comparing started.");
@@ -155,9 +156,18 @@ bool TCompareCommands::CompareDataBases() {
     fWindow.ShowCmpMsg(*fDataMod.Sorvane.MsgManager());
     return false;
   }
-  // An empty side is most often a wrong or empty file: against it the update
-  // script drops (or creates) everything, which nobody should run unwarned.
-  if (ran && EmptyModel(fDataMod.DBStructure1.Objs()))
+  // An empty side is most often a wrong or empty file (a failed dump leaves
+  // one): against an empty master the update script would drop every
+  // object of the target, with its rows, so that comparison is refused; an
+  // empty target is only warned about, as is a master as empty as it.
+  const bool emptyMaster = ran && EmptyModel(fDataMod.DBStructure1.Objs());
+  if (emptyMaster && !EmptyModel(fDataMod.DBStructure2.Objs())) {
+    CompareLog("Error: the master holds no objects, but the target does: the comparison is refused, since its "
+               "update script would drop every object of the target (is the master an empty or failed dump?).");
+    fRefused = true;
+    return false;
+  }
+  if (emptyMaster)
     CompareLog("Warning: the master holds no objects: the update script drops every object of the target.");
   if (ran && EmptyModel(fDataMod.DBStructure2.Objs()))
     CompareLog("Warning: the target holds no objects: the update script creates every object of the master.");

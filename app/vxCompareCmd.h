@@ -92,6 +92,9 @@ class TCompareCommands {
   // The statements of the same scripts that may fail where the table holds
   // rows that break them.
   std::size_t RowRiskStatements() const { return fRowRiskStatements; }
+  // The last comparison was refused for its inputs (an empty master against
+  // a target that holds objects), not failed.
+  bool Refused() const { return fRefused; }
   // Where Compare & Update records the script each pass executes, written
   // before it runs (a later pass's script after the earlier ones); empty:
   // no record. A record that cannot be written stops the pass before it
@@ -142,6 +145,7 @@ class TCompareCommands {
   int fPassCount = 0;
   std::size_t fDataLossStatements = 0;
   std::size_t fRowRiskStatements = 0;
+  bool fRefused = false;
   std::string fRecordFile;
   std::string fRecorded;  // the record's text so far, in this run of Compare & Update
 };

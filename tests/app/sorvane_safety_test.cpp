@@ -129,11 +129,13 @@ TEST_F(Safety, DependenciesChainedTooDeeplyAreAnErrorNotACrash) {
   Write("chain.sql", chain);
   Write("reversed.sql", reversed);
   Write("empty.sql", "");
+  // A master of no objects is refused: one unrelated table lets the views go.
+  Write("other.sql", "CREATE TABLE other (a integer);\n");
   fs::create_directories(Path("config/Sorvane"));
   Write("config/Sorvane/Sorvane.ini", "[Database]\nDatabaseTypeM=5\nDatabaseTypeT=5\n");
   const struct {
     std::string Master, Target, Pass;
-  } cases[] = {{"chain.sql", "empty.sql", "CreateViews"}, {"empty.sql", "reversed.sql", "DropViews"}};
+  } cases[] = {{"chain.sql", "empty.sql", "CreateViews"}, {"other.sql", "reversed.sql", "DropViews"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Pass);
     const RunResult r = testutil::RunProgram(
@@ -145,13 +147,24 @@ TEST_F(Safety, DependenciesChainedTooDeeplyAreAnErrorNotACrash) {
   }
 }
 
-TEST_F(Safety, AnEmptySideIsWarnedAbout) {
+TEST_F(Safety, AnEmptyMasterIsRefusedAndAnEmptyTargetWarnedAbout) {
+  // A master of no objects (an empty file, or only comments and SET lines,
+  // as a failed dump leaves it) would drop every object of the target.
   Write("empty.sql", "");
-  RunResult r = Run({"empty.sql", "t.sql", "out.sql"});
+  Write("settings.sql", "-- dump started\nSET SQL DIALECT 3;\nSET NAMES UTF8;\n/* nothing followed */\n");
+  for (const char* master : {"empty.sql", "settings.sql"}) {
+    SCOPED_TRACE(master);
+    const RunResult r = Run({master, "t.sql", "out.sql"});
+    EXPECT_EQ(r.ExitCode, qor::ceRefused) << r.Err;
+    EXPECT_NE(r.Err.find("Error: the master holds no objects, but the target does: the comparison is refused"),
+              std::string::npos)
+        << r.Err;
+    EXPECT_FALSE(fs::exists(Path("out.sql")));
+  }
+  // Against a target as empty there is nothing to drop.
+  RunResult r = Run({"empty.sql", "settings.sql", "out.sql"});
   EXPECT_EQ(r.ExitCode, 0) << r.Err;
-  EXPECT_NE(r.Err.find("Warning: the master holds no objects: the update script drops every object of the target."),
-            std::string::npos)
-      << r.Err;
+  EXPECT_NE(r.Err.find("Warning: the master holds no objects"), std::string::npos) << r.Err;
   r = Run({"m.sql", "empty.sql", "out.sql"});
   EXPECT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_NE(r.Err.find("Warning: the target holds no objects"), std::string::npos) << r.Err;

@@ -8,6 +8,7 @@
 // extractor, as the comparer reads a master or a target.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -125,7 +126,8 @@ struct TDialectCase {
   const char* Opening = " dump";
   // The server's own client runs a last batch without its terminator (MS
   // SQL Server's sqlcmd): a cut after a whole statement is read as the client would run it, while one inside a
-  // literal is still refused.
+  // literal, or inside the one word a last batch holds (C, CREAT: no
+  // procedure called without EXEC), is still refused.
   bool LastBatchRuns = false;
 };
 
@@ -160,6 +162,9 @@ const TDialectCase kDialects[] = {
     {"OracleTarget", "oracle/hr_target.sql", [] { return std::make_unique<TOracleScriptExtract>(); }, nullptr},
     {"MSSQL", "mssql/migration.sql", [] { return std::make_unique<TMSSQLScriptExtract>(); }, nullptr, false, " dump",
      true},
+    // Sybase ASE's isql runs no last batch without its go: every cut inside
+    // a statement is refused.
+    {"ASE", "ase/ddlgen.sql", [] { return std::make_unique<TASEScriptExtract>(); }, nullptr},
     {"PgDump", "pg/pg_dump_schema.sql", [] { return std::make_unique<TPGScriptExtract>(); }, nullptr, true},
     {"PgStatements", "pg/pg_dump_schema.sql", [] { return std::make_unique<TPGScriptExtract>(); },
      WithoutDumpMarks},
@@ -169,6 +174,20 @@ const TDialectCase kDialects[] = {
     // db2look opens with CONNECT TO and closes with TERMINATE.
     {"DB2", "db2/db2look.sql", [] { return std::make_unique<TDB2ScriptExtract>(); }, nullptr, true, "CONNECT TO"},
 };
+
+// The cut leaves a last batch of one word's letters, cut inside it: the
+// batch begins after the last line that holds GO alone.
+bool InFirstWordOfBatch(const std::string& aText, std::size_t aCut) {
+  std::size_t start = 0;
+  for (std::size_t at = aText.find("\nGO\r\n"); at != std::string::npos && at + 5 <= aCut;
+       at = aText.find("\nGO\r\n", at + 1))
+    start = at + 5;
+  const std::size_t word = aText.find_first_not_of(" \t\r\n", start);
+  if (word == std::string::npos || word >= aCut) return false;
+  for (std::size_t k = word; k < aCut; ++k)
+    if (!std::isalpha(static_cast<unsigned char>(aText[k]))) return false;
+  return aCut < aText.size() && std::isalpha(static_cast<unsigned char>(aText[aCut]));
+}
 
 // The step between the cuts taken inside a statement: every byte, unless the
 // test build asks for fewer (SORVANE_CUT_STEP). It does under the sanitizers,
@@ -231,7 +250,7 @@ TEST_P(ScriptCut, EveryCutIsRefusedOrFallsBetweenStatements) {
   for (std::size_t cut = 0; cut < whole.size(); ++cut) {
     const bool marked = c.Marked && cut >= opened && cut < end;
     if ((!inside[cut] && !marked) || (c.Marked && cut < opened)) continue;
-    if (c.LastBatchRuns && !inLiteral[cut]) continue;
+    if (c.LastBatchRuns && !inLiteral[cut] && !InFirstWordOfBatch(whole, cut)) continue;
     // What a dump's end mark decides does not change within a line: its
     // cuts are taken at each line's ends and every few bytes between.
     if (!taken(cut, marked ? 7 : step)) continue;

@@ -718,6 +718,29 @@ void ReplaceColumnType(TFldData& aColumn, const TFldData& aFrom, bool aNullabili
 // Removes the constraint of that name on the table and the links to it.
 // False when the model holds none.
 bool DropTableConstraint(TCustomObjs& aObjs, const TTblData& aTable, std::string_view aName);
+// Removes the table as the server's DROP TABLE does: its keys, checks,
+// indexes, triggers and rules go with it, and the foreign keys of other
+// tables that refer to it (the server drops them or refuses the statement).
+// aTable is freed.
+void DropTableFromModel(TCustomObjs& aObjs, TTblData* aTable);
+// Gives the table a new name and schema (an empty aSchema keeps its own),
+// with its keys, checks, indexes, triggers and rules and the foreign keys
+// that refer to it, as the server's rename does. False, and nothing
+// changed, when the model holds another table of the new name (the server
+// refuses the rename).
+bool RenameTableInModel(TCustomObjs& aObjs, TTblData& aTable, const std::string& aSchema, const std::string& aName);
+// Renames the constraint of that name on the table. False when the model
+// holds none.
+bool RenameTableConstraint(TCustomObjs& aObjs, const TTblData& aTable, std::string_view aName,
+                           const std::string& aNewName);
+// DROP of a table, view, index, procedure or function, trigger or sequence
+// of that key (as the model files it): the object leaves the model, a table
+// with what belongs to it. False when the model holds none.
+bool DropNamedFromModel(TObjs& aObjs, TDbObject aKind, const std::string& aKey);
+// Re-files an object of the model under the key its names now give (a
+// renamed index, sequence or view) in aList, the list of its kind. False,
+// and the old names kept, when another object of the list holds that key.
+bool RefileInModel(TCustomObjs::TObjList& aList, TDbObj& aObj, const std::string& aSchema, const std::string& aName);
 
 // A schema. It keeps the base constructor, so its kind stays dboUnknown and
 // the class alone tells what it is.

@@ -3,6 +3,7 @@
 // statements that build no object.
 #include <algorithm>
 
+#include "model/kinds/qorComp_Tbl.h"
 #include "parsers/asa/qorASAParser.h"
 #include "model/objects/qorCompObj.h"
 #include "model/kinds/qorComp_Idx.h"
@@ -515,9 +516,17 @@ void TASAParser::ParseDrop() {
     // An index or a trigger is named through its table: owner.table.name.
     const TDbObject kind = Sy == syIndex ? TDbObject::dboIndex : Sy == syTrigger ? TDbObject::dboTrigger
                                                                                  : TDbObject::dboUnknown;
+    const TDbObject dropped = Sy == syTable ? TDbObject::dboTable
+                              : Sy == syView ? TDbObject::dboView
+                              : (Sy == syProcedure || IsWord("FUNCTION")) ? TDbObject::dboProcedure
+                                                                          : TDbObject::dboUnknown;
     NextSym();
     PassIfExists();
     ReadObjName(kind);
+    // What the script drops is gone: a table dropped and made again takes
+    // its second definition.
+    if (Objs && dropped != TDbObject::dboUnknown)
+      DropNamedFromModel(*Objs, dropped, ASAFullName(IdentUsrName, IdentObjName));
   } else {
     ErrMsg("Unknown DROP statement: " + SymbolName(Sy));
     SkipStatement();

@@ -725,6 +725,31 @@ void TASAParser::ParseAlterTable() {
                         Sy == syReferences || Sy == syTerminator || Sy == sySemicolon || (Sy == syEOF && AtEnd());
     if (!option) ReadDataType(fld);
     ReadColumnOptions(fld);
+  } else if (Sy == syIdent && IsWord("RENAME")) {
+    // RENAME new-name renames the table, RENAME column TO new-name a
+    // column, RENAME CONSTRAINT c TO new-name a constraint.
+    NextSym();
+    const bool constraint = Sy == syConstraint;
+    if (constraint) NextSym();
+    if (Sy != syIdent && Sy != syStringValue) Check(syIdent);
+    const std::string first = Sy == syStringValue ? StrVal : Ident;
+    NextSym();
+    if (Sy == syTo) {
+      NextSym();
+      if (Sy != syIdent && Sy != syStringValue) Check(syIdent);
+      const std::string to = Sy == syStringValue ? StrVal : Ident;
+      NextSym();
+      if (table && Objs) {
+        if (constraint)
+          RenameTableConstraint(*Objs, *table, first, to);
+        else
+          RenameTableColumn(*Objs, *table, first, to);
+      }
+    } else if (constraint) {
+      Check(syTo);
+    } else if (table && Objs && !RenameTableInModel(*Objs, *table, "", first)) {
+      ErrMsg("Item '" + first + "' already exists");
+    }
   } else {
     ErrMsg("Unknown ALTER TABLE statement");
     SkipStatement();

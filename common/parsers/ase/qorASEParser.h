@@ -113,7 +113,8 @@ class TASEParser : public TTSQLParser<TASEParser> {
   bool IsStatementStart() const;
   void ParseCreate(TDbObj* aObj);
   void ParseAlter(TDbObj* aObj);
-  void ParseDrop();
+  // aFollow: the objects dropped leave the model (not so in a routine's body).
+  void ParseDrop(bool aFollow);
   void ParseCreateDatabase();
   void ParseAlterDatabase();
   // The devices of a database's data or log, with their sizes.

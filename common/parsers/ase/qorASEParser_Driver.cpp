@@ -8,6 +8,7 @@
 #include "model/kinds/qorComp_Trg.h"
 #include "model/kinds/qorComp_Viw.h"
 #include "model/objects/qorCompObj.h"
+#include "model/kinds/qorComp_Tbl.h"
 #include "parsers/ase/qorASEParser.h"
 
 namespace qor {
@@ -99,7 +100,7 @@ bool TASEParser::ParseStatement(TDbObj* aObj) {
       // A procedure called without EXEC: the server takes it only as the
       // first statement of its batch, so a word anywhere else is no
       // statement (a clause of another dialect, or a comma lost).
-      if (fBatchStatements > 0 || aObj) {
+      if (fBatchStatements > 0 || aObj || IsCutStatementWord()) {
         ErrMsg("Missing / unknown: DDL-statement: " + Ident);
         NextSym();
         return false;
@@ -126,7 +127,7 @@ bool TASEParser::ParseStatement(TDbObj* aObj) {
       return true;
     case syCreate: ParseCreate(aObj); return true;
     case syAlter: ParseAlter(aObj); return true;
-    case syDrop: ParseDrop(); return true;
+    case syDrop: ParseDrop(aObj == nullptr); return true;
     case syExec: ParseExecute(aObj); return true;
     case syTruncate: {
       NextCheck(syTable);
@@ -268,7 +269,7 @@ void TASEParser::ParseAlter(TDbObj*) {
   }
 }
 
-void TASEParser::ParseDrop() {
+void TASEParser::ParseDrop(bool aFollow) {
   Accept(syDrop);
   TDbObject kind = TDbObject::dboUnknown;
   if (!ReadDropKind(kind)) {
@@ -288,6 +289,9 @@ void TASEParser::ParseDrop() {
   for (;;) {
     ReadQualifiedName(index ? TDbObject::dboIndex : TDbObject::dboUnknown);
     stObjName = index ? IdentObjName + "." + IdentFldName : IdentObjName;
+    // What the script drops is gone: a table dropped and made again takes
+    // its second definition. A routine's body drops nothing until it runs.
+    if (aFollow && Objs && !index) DropNamedFromModel(*Objs, kind, IdentObjName);
     if (Sy != syComma) break;
     NextSym();
   }

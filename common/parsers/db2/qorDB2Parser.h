@@ -111,6 +111,11 @@ class TDB2Parser : public TCustomSQLParser {
   // DROP [SPECIFIC] PROCEDURE | FUNCTION name [(types)], after DROP: the
   // routine the script made goes from the model.
   void ParseDropRoutine();
+  // DROP of a table, view, index, sequence or trigger, followed in the
+  // model; false (nothing read) for another kind.
+  bool ParseDropObject();
+  // RENAME [TABLE] a TO b and RENAME INDEX a TO b, followed in the model.
+  void ParseRename();
   // Links each routine read to the routines, tables, views and sequences
   // its body names, once the whole script is read.
   void LinkRoutineBodies();

@@ -7,6 +7,7 @@
 #include "model/kinds/qorComp_Gnr.h"
 #include "model/kinds/qorComp_Idx.h"
 #include "model/kinds/qorComp_Prc.h"
+#include "model/kinds/qorComp_Tbl.h"
 #include "model/kinds/qorComp_Trg.h"
 #include "model/kinds/qorComp_Viw.h"
 #include "parsers/db2/qorDB2Parser.h"
@@ -194,6 +195,53 @@ void TDB2Parser::ErrMsg(const std::string& msg) {
     TCustomSQLParser::ErrMsg(msg);
 }
 
+bool TDB2Parser::ParseDropObject() {
+  // DROP TABLE | VIEW | INDEX | SEQUENCE | TRIGGER name: what the script
+  // drops is gone, so a table dropped and made again takes its second
+  // definition.
+  const TDbObject kind = Sy == syTable || IsWord("TABLE") ? TDbObject::dboTable
+                         : IsWord("VIEW")                ? TDbObject::dboView
+                         : Sy == syIndex || IsWord("INDEX") ? TDbObject::dboIndex
+                         : IsWord("SEQUENCE")            ? TDbObject::dboGenerator
+                         : IsWord("TRIGGER")             ? TDbObject::dboTrigger
+                                                         : TDbObject::dboUnknown;
+  if (kind == TDbObject::dboUnknown) return false;
+  NextSym();
+  ReadQualifiedName();
+  stObjName = IdentObjName;
+  stDbObj = kind;
+  if (Objs && !DropNamedFromModel(*Objs, kind, QualifiedName(SchemaOfName(), IdentObjName)))
+    DropNamedFromModel(*Objs, kind, IdentObjName);
+  // RESTRICT and the like; a next statement where the ";" is missing stays.
+  if (!IsStatementAtLineStart()) SkipStatement();
+  return true;
+}
+
+void TDB2Parser::ParseRename() {
+  // RENAME [TABLE] old TO new | RENAME INDEX old TO new.
+  NextSym();
+  const bool index = Sy == syIndex || IsWord("INDEX");
+  if (index || Sy == syTable || IsWord("TABLE")) NextSym();
+  ReadQualifiedName();
+  const std::string schema = SchemaOfName(), from = IdentObjName;
+  Accept(syTo);
+  Check(syIdent);
+  const std::string to = Ident;
+  NextSym();
+  stObjName = from;
+  stDbObj = index ? TDbObject::dboIndex : TDbObject::dboTable;
+  if (Objs && !index) {
+    TTblData* table = Objs->GetTable(QualifiedName(schema, from));
+    if (!table) table = Objs->GetTable(from);
+    if (table && !RenameTableInModel(*Objs, *table, "", to)) ErrMsg("The name " + to + " is already in use");
+  } else if (Objs) {
+    TIdxData* idx = Objs->GetIndex(QualifiedName(schema, from));
+    if (!idx) idx = Objs->GetIndex(from);
+    if (idx) RefileInModel(Objs->Idx, *idx, "", to);
+  }
+  if (!IsStatementAtLineStart()) SkipStatement();
+}
+
 void TDB2Parser::PassOver(const std::string& aWhat) {
   WrnMsg("Not compared: " + aWhat + " statement passed over");
   SkipStatement();
@@ -340,13 +388,15 @@ void TDB2Parser::ParseText() {
           NextSym();
           if (IsWord("PROCEDURE") || IsWord("FUNCTION") || IsWord("SPECIFIC"))
             ParseDropRoutine();
-          else
+          else if (!ParseDropObject())
             PassOver("DROP");
         } else if (IsWord("RUNSTATS") || IsWord("REORG") || IsWord("DECLARE") || IsWord("CALL") ||
                    IsWord("REVOKE") || IsWord("LOCK") || IsWord("ROLLBACK") || IsWord("ECHO") ||
                    IsWord("UPDATE") || IsWord("LOAD") || IsWord("IMPORT") || IsWord("EXPORT") ||
-                   IsWord("REFRESH") || IsWord("RENAME") || IsWord("TRANSFER")) {
+                   IsWord("REFRESH") || IsWord("TRANSFER")) {
           PassOver(UpperCase(Ident));
+        } else if (IsWord("RENAME")) {
+          ParseRename();
         } else {
           ErrMsg("Unknown statement: " + Ident);
           SkipStatement();

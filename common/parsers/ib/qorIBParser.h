@@ -104,6 +104,8 @@ class TIbParser : public TCustomSQLParser {
 
   // ---- state ------------------------------------------------------------------
   std::string TableName;  // the table CREATE TABLE is reading, else empty
+  // The CREATE being read is a RECREATE: a table of its name is dropped first.
+  bool fRecreate = false;
   std::string FieldName;  // the last column or parameter read
   // The room a new table's column list takes at once: as many columns as
   // the table before had (the tables of a script tend to be alike).

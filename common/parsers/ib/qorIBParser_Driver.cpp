@@ -653,6 +653,7 @@ void TIbParser::ParseStatement() {
 }
 
 void TIbParser::ParseCreate() {
+  fRecreate = Sy == syRecreate;
   NextSym();
   if (Sy == syTable || Sy == syGlobal || Sy == syEOF || Sy == syFloatValue || Sy == syStringValue) {
     const bool global = Sy == syGlobal;

@@ -19,6 +19,7 @@
 #include "model/kinds/qorComp_Pkg.h"
 #include "model/kinds/qorComp_Prc.h"
 #include "model/kinds/qorComp_Rol.h"
+#include "model/kinds/qorComp_Tbl.h"
 #include "model/kinds/qorComp_Trg.h"
 #include "model/kinds/qorComp_Viw.h"
 #include "model/dialects/qorDialect.h"
@@ -331,6 +332,9 @@ void TIbParser::ParseDrop() {
   const std::string name = Ident;
   NextSym();
   Report(TStatType::stStatement, name, kind, TDbOperation::odbDrop);
+  // What the script drops is gone: a table dropped and made again takes
+  // its second definition.
+  if (Objs) DropNamedFromModel(*Objs, kind, name);
   Accept(syTerminator);
 }
 

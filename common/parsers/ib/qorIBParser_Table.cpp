@@ -55,6 +55,7 @@ void TIbParser::ParseCreateTable(bool aGlobalTemporary) {
   NextCheck(syIdent);
   const std::string name = Ident;
   DoLogNextLine("Table: " + name);
+  if (fRecreate && Objs) DropNamedFromModel(*Objs, TDbObject::dboTable, name);
   auto table = std::make_unique<TTblData>(Objs);
   table->SetObjName(name);
   table->GlobalTemporary = aGlobalTemporary;

@@ -137,7 +137,10 @@ class TMSSQLParser : public TTSQLParser<TMSSQLParser> {
   bool NextIsDoubleColon();
   void ParseCreate(TDbObj* aObj);
   void ParseAlter(TDbObj* aObj);
-  void ParseDrop();
+  // aFollow: the objects dropped leave the model (not so in a routine's body).
+  void ParseDrop(bool aFollow);
+  // At a word of a statement that begins with no reserved word (MERGE, SEND ...).
+  bool IsStatementWord();
 
   // ---- object texts and dependency linking ---------------------------------------------
   // The body pass after a script: views, then routines, then triggers.
@@ -168,6 +171,8 @@ class TMSSQLParser : public TTSQLParser<TMSSQLParser> {
   // The system procedures that build or change objects; False for any other.
   bool ParseSystemProcedure(const std::string& aProc, TDbObj* aObj);
   void ParseAddType();
+  // sp_rename of a table, column, index, view, routine or constraint.
+  void ParseRename();
   void ParseBindRule();
   void ParseBindDefault();
   // sp_unbindrule and sp_unbindefault of a column or user type.

@@ -3,12 +3,14 @@
 // sp_bindrule, sp_bindefault and sp_addextendedproperty (with or without
 // EXEC, positional or named arguments), the text run by sp_executesql, and
 // GRANT, REVOKE and DENY.
+#include "model/kinds/qorComp_Ctr.h"
 #include "model/kinds/qorComp_Def.h"
 #include "model/kinds/qorComp_Dmn.h"
 #include "model/kinds/qorComp_Idx.h"
 #include "model/kinds/qorComp_Prc.h"
 #include "model/kinds/qorComp_Rol.h"
 #include "model/kinds/qorComp_Rul.h"
+#include "model/kinds/qorComp_Tbl.h"
 #include "model/kinds/qorComp_Trg.h"
 #include "model/kinds/qorComp_Viw.h"
 #include "model/objects/qorCompObj.h"
@@ -300,12 +302,82 @@ bool TMSSQLParser::ParseSystemProcedure(const std::string& aProc, TDbObj* aObj) 
     ParseAddExtendedProperty();
   else if (aProc == "sp_addrole" || aProc == "sp_addrolemember")
     ParseAddRoleCall(aProc == "sp_addrolemember");
+  else if (aProc == "sp_rename")
+    ParseRename();
   else
     return false;
   return true;
 }
 
 void TMSSQLParser::ParseAddMessage() { ReadArgumentList(nullptr); }
+
+void TMSSQLParser::ParseRename() {
+  // sp_rename [@objname =] 'old', [@newname =] 'new' [, [@objtype =] 'COLUMN' | 'INDEX' | 'OBJECT' ...]:
+  // the server renames in place, so the model does too, or the update
+  // would drop the table of the new name with its rows.
+  static const char* const kNames[] = {"@objname", "@newname", "@objtype"};
+  std::string args[3];
+  for (int position = 0;; ++position) {
+    int slot = position;
+    if (Sy == syIdent && !Ident.empty() && Ident.front() == '@') {
+      slot = -1;
+      for (int i = 0; i < 3; ++i)
+        if (AnsiLowerCase(Ident) == kNames[i]) slot = i;
+      if (slot < 0) ErrMsg("Unknown parameter of sp_rename: " + Ident);
+      NextCheck(syEqual);
+      NextSym();
+    }
+    if (Sy == syStringValue || Sy == syIdent) {
+      if (slot >= 0 && slot < 3) args[slot] = Sy == syStringValue ? StrVal : Ident;
+      NextSym();
+    } else {
+      Check(syStringValue);
+    }
+    if (Sy != syComma) break;
+    NextSym();
+  }
+  if (!Objs || args[0].empty() || args[1].empty()) return;
+  const std::string kind = AnsiUpperCase(Trim(args[2]));
+  // The old name is read as a name of the script: brackets and quotes, the
+  // default schema and the letter case of the model's rule. The new one is
+  // taken as it stands, as the server takes it.
+  TMSSQLParser sub;
+  sub.SetObjs(Objs);
+  sub.LoadScriptBytes(args[0]);
+  sub.NextSym();
+  const bool column = kind == "COLUMN", index = kind == "INDEX";
+  sub.ReadObjName(column || index ? TDbObject::dboField : TDbObject::dboUnknown);
+  const std::string newName = NameCase(args[1]);
+  const std::string key = QualifiedName(sub.IdentUsrName, sub.IdentObjName);
+  if (column) {
+    TTblData* table = Objs->GetTable(key);
+    if (table && !RenameTableColumn(*Objs, *table, sub.IdentFldName, newName))
+      ErrMsg("sp_rename: the table " + key + " has no column " + sub.IdentFldName);
+  } else if (index) {
+    for (int i = 0; i < Objs->Idx.Count(); ++i)
+      if (TIdxData* idx = Objs->Idx[i]; idx && SameText(std::string_view(idx->TblName), sub.IdentObjName) &&
+                                       SameText(idx->ObjName(), sub.IdentFldName)) {
+        RefileInModel(Objs->Idx, *idx, "", newName);
+        break;
+      }
+  } else if (kind.empty() || kind == "OBJECT") {
+    if (TTblData* table = Objs->GetTable(key)) {
+      if (!RenameTableInModel(*Objs, *table, "", newName))
+        ErrMsg("sp_rename: an object named " + newName + " already exists");
+    } else if (TViwData* viw = Objs->GetView(key)) {
+      RefileInModel(Objs->Viw, *viw, "", newName);
+    } else if (TPrcData* prc = Objs->GetProcedure(key)) {
+      RefileInModel(Objs->Prc, *prc, "", newName);
+    } else if (Objs->GetConstraint(key) || Objs->GetConstraint(sub.IdentObjName)) {
+      TCtrData* ctr = Objs->GetConstraint(key);
+      if (!ctr) ctr = Objs->GetConstraint(sub.IdentObjName);
+      if (TTblData* table = Objs->GetTable(QualifiedName(ctr->Schema(), ctr->TblName())))
+        RenameTableConstraint(*Objs, *table, ctr->ObjName(), newName);
+    }
+  } else if (kind != "DATABASE" && kind != "USERDATATYPE" && kind != "STATISTICS") {
+    ErrMsg("Unknown object type of sp_rename: " + args[2]);
+  }
+}
 
 void TMSSQLParser::ParseDbOption() {
   if (Sy != syIdent && Sy != syStringValue) ErrMsg("Must be: <Ident> / <StrVal>");

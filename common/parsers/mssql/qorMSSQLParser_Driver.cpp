@@ -4,6 +4,7 @@
 // statement and the messages that name the object whose text is read.
 #include "model/kinds/qorComp_Viw.h"
 #include "model/objects/qorCompObj.h"
+#include "model/kinds/qorComp_Tbl.h"
 #include "parsers/mssql/qorMSSQLParser.h"
 
 namespace qor {
@@ -79,6 +80,11 @@ bool TMSSQLParser::IsStatementStart() const {
     default:
       return false;
   }
+}
+
+bool TMSSQLParser::IsStatementWord() {
+  return IsWord("MERGE") || IsWord("SEND") || IsWord("RECEIVE") || IsWord("ENABLE") || IsWord("DISABLE") ||
+         IsWord("THROW") || IsWord("REVERT");
 }
 
 void TMSSQLParser::SkipBatch() { SkipTo({syEOF, syTerminator}); }
@@ -202,7 +208,7 @@ bool TMSSQLParser::ParseStatement(TDbObj* aObj) {
         ParseAlter(aObj);
       }
       break;
-    case syDrop: ParseDrop(); break;
+    case syDrop: ParseDrop(aObj == nullptr); break;
     case syBulk:
       // BULK INSERT t FROM 'file' WITH (...): rows, no structure.
       NextCheck(syInsert);
@@ -299,6 +305,12 @@ bool TMSSQLParser::ParseStatement(TDbObj* aObj) {
           NextSym();
           ReadExpression(aObj);
         }
+      } else if (IsCutStatementWord() || (fBatchStatements > 0 && !aObj)) {
+        // A procedure is called without EXEC only first in its batch: a
+        // word anywhere else is no statement (an action this reader does
+        // not know, a comma lost), and a lone cut word is a script cut short.
+        ErrMsg("Unknown statement: " + Ident);
+        SkipBatch();
       } else {
         ReadObjName();
         const std::string proc = AnsiLowerCase(IdentObjName);
@@ -526,7 +538,7 @@ void TMSSQLParser::ParseAlter(TDbObj* aObj) {
   }
 }
 
-void TMSSQLParser::ParseDrop() {
+void TMSSQLParser::ParseDrop(bool aFollow) {
   Accept(syDrop);
   TDbObject kind = TDbObject::dboUnknown;
   // The kinds only SQL Server drops; False where the statement ends here.
@@ -592,6 +604,10 @@ void TMSSQLParser::ParseDrop() {
       IdentFldName = index;
     }
     stObjName = nameKind == TDbObject::dboIndex ? IdentObjName + "." + IdentFldName : IdentObjName;
+    // What the script drops is gone: a table dropped and made again takes
+    // its second definition. A routine's body drops nothing until it runs.
+    if (aFollow && Objs && nameKind != TDbObject::dboIndex)
+      DropNamedFromModel(*Objs, kind, QualifiedName(IdentUsrName, IdentObjName));
     if (Sy == syWith) {
       // WITH ( ONLINE = OFF ) and the other options of dropping an index.
       NextCheck(syLParen);

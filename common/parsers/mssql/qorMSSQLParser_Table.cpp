@@ -394,14 +394,30 @@ void TMSSQLParser::ParseAlterTable(TDbObj* /*aObj*/) {
         ReplaceColumnType(*fld, scratch, true);
     } else if (Sy == syDrop) {
       NextSym();
+      // DROP COLUMN [IF EXISTS] a [, b ...] | DROP CONSTRAINT [IF EXISTS] c [, d ...].
+      auto ifExists = [this] {
+        if (Sy != syIf) return;
+        NextCheck(syExists);
+        NextSym();
+      };
       if (Sy == syColumn) {
         NextSym();
-        const std::string column = ReadUnqualifiedName();
-        if (table && Objs) DropTableColumn(*Objs, *table, column);
+        ifExists();
+        for (;;) {
+          const std::string column = ReadUnqualifiedName();
+          if (table && Objs) DropTableColumn(*Objs, *table, column);
+          if (Sy != syComma) break;
+          NextSym();
+        }
       } else if (Sy == syConstraint) {
         NextSym();
-        const std::string constraint = ReadUnqualifiedName();
-        if (table && Objs) DropTableConstraint(*Objs, *table, constraint);
+        ifExists();
+        for (;;) {
+          const std::string constraint = ReadUnqualifiedName();
+          if (table && Objs) DropTableConstraint(*Objs, *table, constraint);
+          if (Sy != syComma) break;
+          NextSym();
+        }
       } else {
         ErrMsg("Unknown ALTER TABLE ... DROP statement");
         NextSym();
@@ -435,6 +451,13 @@ void TMSSQLParser::ParseAlterTable(TDbObj* /*aObj*/) {
       NextSym();
       SkipClauses();
     } else {
+      // A word no statement begins with (a procedure is called without
+      // EXEC only first in its batch) is an action this reader does not
+      // know: never passed over while the table keeps what it dropped.
+      if (Sy == syIdent && !IsStatementWord()) {
+        ErrMsg("Unknown ALTER TABLE action: " + Ident);
+        SkipTo({syEOF, syTerminator});
+      }
       break;
     }
   }

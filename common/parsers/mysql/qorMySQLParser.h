@@ -224,8 +224,19 @@ class TMySQLParser : public TCustomSQLParser {
   static std::string CheckCondition(std::string aCondition);
   // IF [NOT] EXISTS, when it stands here.
   void SkipIfExists(bool aNot);
-  // A name, possibly behind its database ("db.name"): the name alone.
+  // A name, possibly behind its database ("db.name"): the name alone; the
+  // database it names is kept in fNameDatabase (empty for none).
   std::string ReadObjectName();
+  // The name ReadObjectName read last is another database's than the one
+  // the script builds (the first USE names that one, else the first
+  // database a name is qualified with): what acts on it is passed over,
+  // warned of once per database, since one comparison is one database.
+  bool OtherDatabase();
+  // Passes the rest of the statement over when OtherDatabase says so.
+  bool SkippedOtherDatabase();
+  // RENAME TABLE, and the table renamed (ALTER TABLE ... RENAME TO as well).
+  void ParseRenameTable();
+  void RenameTableTo(const std::string& aFrom, const std::string& aTo);
   // The text from aStart up to the current symbol, without the end of a
   // versioned comment that closes right before it.
   std::string StatementText(std::int32_t aStart);
@@ -250,6 +261,8 @@ class TMySQLParser : public TCustomSQLParser {
   // '"' quotes names (the session's mode holds ANSI_QUOTES).
   bool fAnsiQuotes = false;
   std::string fDefiner;
+  // The CREATE being read says OR REPLACE: a table of its name is dropped first.
+  bool fOrReplace = false;
   std::unique_ptr<TMySQLServerOptions> fMySQLServerOptions;
 
  private:
@@ -277,6 +290,10 @@ class TMySQLParser : public TCustomSQLParser {
   bool fBatchOpen = false;
   bool fBatchWarned = false;
   void ResetBatch();
+  // The database of the last name read, the one the script builds, the one
+  // USE made current, and the other databases warned of.
+  std::string fNameDatabase, fHomeDatabase, fCurrentDatabase;
+  std::vector<std::string> fOtherDatabases;
   bool SemicolonEnds() const { return fSemicolonEnds && !TermStr().empty() && !TermStr().starts_with(';'); }
 };
 

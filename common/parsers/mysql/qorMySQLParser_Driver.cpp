@@ -8,6 +8,7 @@
 #include "model/objects/qorCompObj.h"
 #include "model/kinds/qorComp_Idx.h"
 #include "model/kinds/qorComp_Prc.h"
+#include "model/kinds/qorComp_Tbl.h"
 #include "model/kinds/qorComp_Trg.h"
 #include "model/kinds/qorComp_Viw.h"
 #include "parsers/mysql/qorMySQLParser.h"
@@ -370,14 +371,37 @@ std::string TMySQLParser::ReadObjectName() {
   Check(syIdent);
   CheckObjectName();
   std::string name = Ident;
+  fNameDatabase.clear();
   NextSym();
   if (Sy == syPeriod) {
     NextCheck(syIdent);
     CheckObjectName();
+    fNameDatabase = std::move(name);
     name = Ident;
     NextSym();
   }
   return name;
+}
+
+bool TMySQLParser::OtherDatabase() {
+  const std::string& database = fNameDatabase.empty() ? fCurrentDatabase : fNameDatabase;
+  if (database.empty()) return false;
+  if (fHomeDatabase.empty()) fHomeDatabase = database;
+  // Database names keep their case where table names do.
+  const bool same = CaseSensitiveIdentifiers() ? database == fHomeDatabase : SameText(database, fHomeDatabase);
+  if (same) return false;
+  if (std::find(fOtherDatabases.begin(), fOtherDatabases.end(), database) == fOtherDatabases.end()) {
+    fOtherDatabases.push_back(database);
+    WrnMsg("Not compared: statements on database " + database + " passed over (the script builds database " +
+           fHomeDatabase + ")");
+  }
+  return true;
+}
+
+bool TMySQLParser::SkippedOtherDatabase() {
+  if (!OtherDatabase()) return false;
+  SkipTo({syEOF, syTerminator});
+  return true;
 }
 
 // ---- entry operations --------------------------------------------------------------------
@@ -399,6 +423,10 @@ void TMySQLParser::ParseScript(const std::vector<std::string>& aScript, TCustomO
 }
 
 void TMySQLParser::ResetBatch() {
+  fNameDatabase.clear();
+  fHomeDatabase.clear();
+  fCurrentDatabase.clear();
+  fOtherDatabases.clear();
   fSemicolonEnds = false;
   fBatchOpen = false;
   fBatchWarned = false;
@@ -530,6 +558,8 @@ void TMySQLParser::ParseText() {
       case syUse:
         NextCheck(syIdent);
         ConnectionOptions().DatabaseName = Ident;
+        fCurrentDatabase = Ident;
+        if (fHomeDatabase.empty()) fHomeDatabase = Ident;
         NextSym();
         Report(TStatType::stConnect, ConnectionOptions().DatabaseName, TDbObject::dboUnknown,
                TDbOperation::odbUnknown);
@@ -557,6 +587,10 @@ void TMySQLParser::ParseText() {
           Report(TStatType::st_Commit, "", TDbObject::dboUnknown, TDbOperation::odbUnknown);
         } else if (IsWord("LOCK") || IsWord("UNLOCK")) {
           SkipTo({syEOF, syTerminator});
+        } else if (IsWord("RENAME") && StrQuoteCh != '`') {
+          kind = TDbObject::dboTable;
+          operation = TDbOperation::odbAlter;
+          ParseRenameTable();
         } else if (IsWord("DELIMITER") && fBatchOpen) {
           // Within a batch the client does not take it as its command: the
           // server gets the word, and refuses it.
@@ -671,6 +705,7 @@ void TMySQLParser::ReadNewDelimiter() {
 
 void TMySQLParser::ParseCreate() {
   NextSym();
+  fOrReplace = Sy == syOr;
   if (Sy == syOr) {
     NextCheck(syReplace);
     NextSym();
@@ -721,7 +756,7 @@ void TMySQLParser::ParseDrop() {
     NextCheck(syOn);
     NextSym();
     const std::string table = ReadObjectName();
-    DropKeyFromModel(Objs ? Objs->GetTable(table) : nullptr, "INDEX", index);
+    if (!OtherDatabase()) DropKeyFromModel(Objs ? Objs->GetTable(table) : nullptr, "INDEX", index);
     // ALGORITHM and LOCK change nothing.
     SkipTo({syEOF, syTerminator});
     return;
@@ -748,7 +783,8 @@ void TMySQLParser::ParseDrop() {
       Check(syIdent);
       break;
     }
-    DropFromModel(kind, ReadObjectName());
+    const std::string name = ReadObjectName();
+    if (kind == "DATABASE" || kind == "SCHEMA" || !OtherDatabase()) DropFromModel(kind, name);
     if (Sy != syComma) break;
     NextSym();
   }
@@ -794,6 +830,45 @@ void TMySQLParser::DropFromModel(const std::string& aKind, const std::string& aN
   }
   if (obj)
     if (const int index = list->IndexOfObject(obj); index >= 0) list->Extract(index).reset();
+}
+
+void TMySQLParser::ParseRenameTable() {
+  // RENAME TABLE a TO b [, c TO d ...], one pair after the other as the
+  // server renames them.
+  NextCheck(syTable);
+  NextSym();
+  for (;;) {
+    const std::string from = ReadObjectName();
+    const bool fromOther = OtherDatabase();
+    MustBe("TO");
+    NextSym();
+    const std::string to = ReadObjectName();
+    const bool toOther = OtherDatabase();
+    if (!fromOther) {
+      if (toOther)
+        DropFromModel("TABLE", from);
+      else
+        RenameTableTo(from, to);
+    }
+    if (Sy != syComma) break;
+    NextSym();
+  }
+  SkipTo({syEOF, syTerminator});
+}
+
+void TMySQLParser::RenameTableTo(const std::string& aFrom, const std::string& aTo) {
+  TTblData* table = Objs ? Objs->GetTable(aFrom) : nullptr;
+  if (!table) return;
+  const std::string from = table->ObjName();
+  if (!RenameTableInModel(*Objs, *table, "", aTo)) {
+    ErrMsg("Table '" + aTo + "' already exists");
+    return;
+  }
+  // The numbers of its foreign keys' names go with it.
+  if (auto node = fForeignKeyNumbers.extract(from)) {
+    node.key() = table->ObjName();
+    fForeignKeyNumbers.insert(std::move(node));
+  }
 }
 
 void TMySQLParser::ParseCreateDatabase() {

@@ -167,10 +167,10 @@ void TMySQLParser::ParseCreateIndex(TTblData* aTbl, bool aFullText, bool aSpatia
   } else {
     readUsing();
     Accept(syOn);
-    Check(syIdent);
-    CheckObjectName();
-    idx->TblName = Ident;
-    NextSym();
+    // The table may be named behind its database; another database's index
+    // is no part of this one.
+    idx->TblName = ReadObjectName();
+    if (SkippedOtherDatabase()) return;
   }
   readUsing();
   std::string elements;

@@ -99,6 +99,9 @@ void TMySQLParser::ParseCreateTable(TTblData* aTbl) {
   SkipIfExists(true);
   // A database prefix names where the table lives, not the table.
   const std::string name = ReadObjectName();
+  if (owned && SkippedOtherDatabase()) return;
+  // MariaDB's CREATE OR REPLACE TABLE drops the table of that name first.
+  if (owned && fOrReplace && Objs && Objs->GetTable(name)) DropFromModel("TABLE", name);
   if (owned) table->SetObjName(name);
   Accept(syLParen);
   for (;;) {
@@ -481,6 +484,7 @@ void TMySQLParser::AlterPartitions(TTblData* aTbl, const std::string& aTable, co
 void TMySQLParser::ParseAlterTable() {
   NextSym();
   const std::string name = ReadObjectName();
+  if (SkippedOtherDatabase()) return;
   TTblData* table = Objs ? Objs->GetTable(name) : nullptr;
   std::unique_ptr<TTblData> scratch;
   if (!table) {
@@ -549,6 +553,26 @@ void TMySQLParser::ParseAlterTable() {
         table->Flds.Extract(index).reset();
         const std::string column = fld->ObjName();
         table->Flds.Insert(index, column, std::move(fld));
+      }
+    } else if (Sy == syIdent && StrQuoteCh != '`' && IsWord("RENAME") && [this] {
+                 TParseContext saved(this);
+                 NextSym();
+                 const bool table = Sy == syAs || (Sy == syIdent && (StrQuoteCh == '`' || !IsWord("COLUMN")));
+                 saved.GotoContext();
+                 return table;
+               }()) {
+      // RENAME [TO | AS] name: the table under its new name, which the
+      // actions after it name no more.
+      NextSym();
+      if (Sy == syAs || (Sy == syIdent && StrQuoteCh != '`' && IsWord("TO"))) NextSym();
+      const std::string to = ReadObjectName();
+      if (!scratch) {
+        if (OtherDatabase()) {
+          DropFromModel("TABLE", table->ObjName());
+          SkipTo({syEOF, syTerminator});
+          return;
+        }
+        RenameTableTo(table->ObjName(), to);
       }
     } else if (Sy == syIdent && StrQuoteCh != '`' && IsWord("RENAME") && [this] {
                  TParseContext saved(this);

@@ -92,6 +92,9 @@ class TOracleParser : public TCustomSQLParser {
   void ParseCreate();
   void ParseAlter();
   void ParseDrop();
+  // RENAME old TO new, and what ALTER TABLE ... RENAME TO renames.
+  void ParseRename();
+  void RenameOracleObject(const std::string& aFrom, const std::string& aTo);
   void ParseComment();
   // Tables, columns and data types.
   void ParseCreateTable(TTblData* aTbl, bool aGlobalTemporary);

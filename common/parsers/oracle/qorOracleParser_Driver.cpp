@@ -8,8 +8,10 @@
 
 #include "model/objects/qorCompObj.h"
 #include "model/kinds/qorComp_Dmn.h"
+#include "model/kinds/qorComp_Gnr.h"
 #include "model/kinds/qorComp_Pkg.h"
 #include "model/kinds/qorComp_Prc.h"
+#include "model/kinds/qorComp_Tbl.h"
 #include "model/kinds/qorComp_Trg.h"
 #include "model/kinds/qorComp_Viw.h"
 #include "parsers/oracle/qorOracleParser.h"
@@ -355,6 +357,7 @@ void TOracleParser::ParseText() {
         SkipDmlStatement();
         break;
       case syRevoke: SkipStatement(); break;
+      case syRename: ParseRename(); break;
       case syWhenever:
         // A SQL*Plus command: its line ends it, with or without a ";".
         EndLineCommand();
@@ -700,10 +703,23 @@ void TOracleParser::ParseAlter() {
 }
 
 void TOracleParser::ParseDrop() {
-  // DROP never changes the model: a script drops an object before it
-  // creates it afresh.
+  // What the script drops is gone: a table dropped and made again takes
+  // its second definition.
   Check(syDrop);
   NextSym();
+  const TDbObject kind = Sy == syTable     ? TDbObject::dboTable
+                         : Sy == syView    ? TDbObject::dboView
+                         : Sy == syIndex   ? TDbObject::dboIndex
+                         : Sy == syTrigger ? TDbObject::dboTrigger
+                         : IsWord("SEQUENCE") ? TDbObject::dboGenerator
+                         : (IsWord("PROCEDURE") || IsWord("FUNCTION")) ? TDbObject::dboProcedure
+                                                                       : TDbObject::dboUnknown;
+  if (kind != TDbObject::dboUnknown) {
+    NextCheck(syIdent);
+    if (Objs) DropNamedFromModel(*Objs, kind, ObjectName());
+    SkipStatement();
+    return;
+  }
   if (Sy == syIdent) {
     if (!(IsWord("PROCEDURE") || IsWord("SEQUENCE") || IsWord("FUNCTION") || IsWord("LIBRARY") ||
           IsWord("TYPE") || IsWord("PACKAGE") || IsWord("ROLE") || IsWord("MATERIALIZED") ||
@@ -724,6 +740,29 @@ void TOracleParser::ParseDrop() {
     ErrMsg("Unknown DROP-statement.");
   }
   SkipStatement();
+}
+
+void TOracleParser::ParseRename() {
+  // RENAME old TO new: a table (or view, sequence, synonym) of the schema.
+  NextCheck(syIdent);
+  const std::string from = ObjectName();
+  NextCheck(syTo);
+  NextCheck(syIdent);
+  const std::string to = ObjectName();
+  NextSym();
+  RenameOracleObject(from, to);
+  SkipStatement();
+}
+
+void TOracleParser::RenameOracleObject(const std::string& aFrom, const std::string& aTo) {
+  if (!Objs) return;
+  if (TTblData* tbl = Objs->GetTable(aFrom)) {
+    if (!RenameTableInModel(*Objs, *tbl, "", aTo)) ErrMsg("Name is already used by an existing object: " + aTo);
+  } else if (TViwData* viw = Objs->GetView(aFrom)) {
+    if (!RefileInModel(Objs->Viw, *viw, "", aTo)) ErrMsg("Name is already used by an existing object: " + aTo);
+  } else if (TGnrData* gnr = Objs->GetGenerator(aFrom)) {
+    if (!RefileInModel(Objs->Gnr, *gnr, "", aTo)) ErrMsg("Name is already used by an existing object: " + aTo);
+  }
 }
 
 void TOracleParser::ParseComment() {

@@ -894,6 +894,41 @@ void TOracleParser::ParseAlterTable() {
   } else if (Sy == syRename && [this] {
                TParseContext saved(this);
                NextSym();
+               const bool table = Sy == syTo;
+               saved.GotoContext();
+               return table;
+             }()) {
+    // RENAME TO new: the table, its keys, indexes and triggers under its new name.
+    NextCheck(syTo);
+    NextCheck(syIdent);
+    const std::string to = ObjectName();
+    NextSym();
+    if (tbl) RenameOracleObject(name, to);
+  } else if (Sy == sySet && [this] {
+               TParseContext saved(this);
+               NextSym();
+               const bool unused = IsWord("UNUSED");
+               saved.GotoContext();
+               return unused;
+             }()) {
+    // SET UNUSED (c, d) | SET UNUSED COLUMN c: the columns are gone for
+    // every statement and query; the server drops them later.
+    NextSym();
+    NextSym();
+    const bool list = Sy == syLParen;
+    if (!list) Check(syColumn);
+    NextSym();
+    while (Sy == syIdent) {
+      if (tbl && Objs) DropTableColumn(*Objs, *tbl, ObjectName());
+      NextSym();
+      if (!list || Sy != syComma) break;
+      NextSym();
+    }
+    if (list) Accept(syRParen);
+    SkipStatement();
+  } else if (Sy == syRename && [this] {
+               TParseContext saved(this);
+               NextSym();
                const bool column = Sy == syColumn;
                saved.GotoContext();
                return column;

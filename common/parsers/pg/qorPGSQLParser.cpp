@@ -293,12 +293,14 @@ void TPGSQLParser::ScanSymbol() {
   SyBegPos = ix - 1;
   StrQuoteCh = 0;
   if (CheckTerm()) return;
-  if ((ch == 'E' || ch == 'e') && PeekCh() == '\'') {
+  const bool escapeString = (ch == 'E' || ch == 'e') && PeekCh() == '\'';
+  if (escapeString || (ch == '\'' && fBackslashStrings)) {
     // An escape string: a backslash keeps the character after it in the
     // string, a quote included. Its value is what the server makes of it,
     // so that it compares with the same text written plainly or read from
     // the catalog, and is written back as a plain literal of that value.
-    NextCh();
+    // Without standard_conforming_strings every '...' literal is one.
+    if (escapeString) NextCh();
     Sy = syStringValue;
     StrQuoteCh = ch;
     std::string raw;

@@ -29,6 +29,9 @@ std::string DecodePGEscapes(std::string_view aRaw);
 std::string PGPlainLiterals(const std::string& aText);
 // The characters PostgreSQL builds its operators from.
 bool IsPGOperatorChar(char32_t c);
+// The name the server gives an index element that is an expression: a
+// called function's, a cast column's, else "expr".
+std::string PGExprColumnName(std::string_view aText);
 
 }  // namespace qor
 
@@ -53,6 +56,16 @@ bool IsPGOperatorChar(char32_t c);
 #include "parsers/base/qorSQLParser.h"
 
 namespace qor {
+
+// The objects of aList that aDrop selects, in a list of their own: taking
+// them out while walking the list would skip their neighbours.
+template <class T, class TPred>
+std::vector<TDbObj*> PGSelected(TKindList<T>& aList, TPred aDrop) {
+  std::vector<TDbObj*> result;
+  for (const auto& entry : aList)
+    if (T* obj = entry.Obj.get(); obj && aDrop(*obj)) result.push_back(obj);
+  return result;
+}
 
 class TGnrData;
 class TIdxData;
@@ -153,6 +166,26 @@ class TPGSQLParser : public TCustomSQLParser {
   void DropNamedObjects(std::string_view aKind);
   // A table with what belongs to it; a column with the keys and indexes over it.
   void DropTable(TTblData* aTable);
+  // ---- renames and partitions (qorPGSQLParser_Alter.cpp)
+  // At RENAME TO, RENAME CONSTRAINT or SET SCHEMA.
+  bool AtRenameOrSetSchema();
+  // ALTER TABLE's RENAME TO, RENAME CONSTRAINT or SET SCHEMA, read and
+  // followed on aTable (null: a table the script did not make).
+  void ReadTableRename(TTblData* aTable);
+  // The table under its new schema (empty: its own) and name, with the
+  // sequences its columns own and its place among parents and children.
+  void RenamePGTable(TTblData& aTable, const std::string& aSchema, const std::string& aName);
+  // RENAME TO or SET SCHEMA of an index, sequence or view filed in aList:
+  // false, and nothing read, when the statement is at neither.
+  bool ReadObjectRename(TCustomObjs::TObjList* aList, TDbObj* aObj);
+  // ALTER INDEX name RENAME ..., where the index may be a key's.
+  void ParseAlterIndexRename(const std::string& aSchema, const std::string& aName);
+  // The partitions below aTable, at every level; the server adds, drops and
+  // renames their columns with their parent's.
+  std::vector<TTblData*> PGPartitionsOf(const TTblData& aTable) const;
+  void AddPartitionColumn(const TTblData& aTable, const TFldData& aColumn);
+  // The partitions' columns of aColumn's name take its type and nullability.
+  void CarryToPartitions(const TTblData& aTable, const TFldData& aColumn);
   void DropColumn(TTblData* aTable, const std::string& aColumn);
   // ALTER TABLE [ONLY] aTable ALTER COLUMN aColumn SET DEFAULT aValue (empty:
   // DROP DEFAULT), as the server applies it: to the table's own column or
@@ -478,6 +511,9 @@ class TPGSQLParser : public TCustomSQLParser {
   // before it (buffer indexes; an end is the index after the symbol).
   std::int32_t fSyBeg = 0, fSyEnd = 0, fPrevSyEnd = 0;
   bool fCopyData = false;         // the statement read is COPY ... FROM stdin
+  // SET standard_conforming_strings = off: a backslash escapes in every
+  // '...' literal, as in an E'...' one.
+  bool fBackslashStrings = false;
   bool fBlobFileSet = false;      // the text has had its SET BLOBFILE
   bool fReadBodies = true;        // ParseText ends with the body pass
   // The key of a "\restrict" line that no "\unrestrict" line of the same

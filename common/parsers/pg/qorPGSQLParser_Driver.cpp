@@ -53,16 +53,6 @@ bool IsSkippedStatementWord(std::string_view aWord) {
   return false;
 }
 
-// The objects of aList that aDrop selects, in a list of their own: taking
-// them out while walking the list would skip their neighbours.
-template <class T, class TPred>
-std::vector<TDbObj*> PGSelected(TKindList<T>& aList, TPred aDrop) {
-  std::vector<TDbObj*> result;
-  for (const auto& entry : aList)
-    if (T* obj = entry.Obj.get(); obj && aDrop(*obj)) result.push_back(obj);
-  return result;
-}
-
 }  // namespace
 
 void TPGSQLParser::ReportPGDataStatement(TStatType aType, TDbOperation aOperation) {
@@ -79,6 +69,7 @@ void TPGSQLParser::ReportPGDataStatement(TStatType aType, TDbOperation aOperatio
 void TPGSQLParser::ParseText() {
   DefaultWithOids = false;
   fBlobFileSet = false;
+  fBackslashStrings = false;
   fRestrictKey.clear();
   // A text whose reading stopped inside a statement left nothing to name.
   fUnnamed.clear();
@@ -638,7 +629,9 @@ void TPGSQLParser::ParseAlter() {
     NextSym();
     ReadIfExists(false);
     ReadObjName(nullptr, TDbObject::dboUnknown);
-    if (IsWord("ATTACH")) {
+    if (AtRenameOrSetSchema()) {
+      ParseAlterIndexRename(IdentSchName, IdentObjName);
+    } else if (IsWord("ATTACH")) {
       NextSym();
       MustBe("PARTITION");
       NextSym();
@@ -662,10 +655,14 @@ void TPGSQLParser::ParseAlter() {
     ReadIfExists(false);
     ReadObjName(nullptr, TDbObject::dboGenerator);
     TGnrData* gnr = Objs ? Objs->GetGenerator(QualifiedName(IdentSchName, IdentObjName)) : nullptr;
+    if (gnr && ReadObjectRename(&Objs->Gnr, gnr)) {
+      SkipStatement();
+      return;
+    }
     if (gnr) {
       here.GotoContext();
       ParseCreateSequence(gnr, false);
-      // OWNER TO, RENAME, SET SCHEMA ... change nothing the model keeps.
+      // OWNER TO changes nothing the model keeps.
       if (IsWord("OWNER")) ReadOwnerTo(gnr);
     }
     SkipStatement();
@@ -696,7 +693,8 @@ void TPGSQLParser::ParseAlterView() {
   ReadIfExists(false);
   ReadObjName(nullptr, TDbObject::dboView);
   TViwData* viw = Objs ? Objs->GetView(QualifiedName(IdentSchName, IdentObjName)) : nullptr;
-  if (AtStorageOptionChange()) {
+  if (ReadObjectRename(Objs ? &Objs->Viw : nullptr, viw)) {
+  } else if (AtStorageOptionChange()) {
     const bool set = IsWord("SET");
     NextSym();
     const std::vector<std::string> options = ReadStorageOptions();
@@ -970,6 +968,18 @@ void TPGSQLParser::ParseSet() {
     if (Sy == syTrue) DefaultWithOids = true;
     else if (Sy == syFalse) DefaultWithOids = false;
     NextSym();
+  } else if (IsWord("STANDARD_CONFORMING_STRINGS")) {
+    // Off, the scanner reads a backslash in '...' as psql and the server
+    // do: 'x\'' is one literal.
+    NextSym();
+    if (Sy == syTo) NextSym(); else Accept(syEqual);
+    const std::string value = AnsiLowerCase(Sy == syStringValue ? StrVal : Sy == syIdent ? Ident : SymbolName(Sy));
+    if (value == "off" || value == "false" || value == "0")
+      fBackslashStrings = true;
+    else if (value == "on" || value == "true" || value == "1" || value == "default")
+      fBackslashStrings = false;
+    SkipTo({syTerminator});
+    stType = TStatType::stSet;
   } else if (IsWord("SEARCH_PATH")) {
     // "=" and TO both assign the path; names may be written as strings.
     NextSym();

@@ -10,10 +10,6 @@
 
 namespace qor {
 
-namespace {
-
-// The name the server gives an index element that is an expression: a
-// called function's, a cast column's, else "expr".
 std::string PGExprColumnName(std::string_view aText) {
   while (!aText.empty() && (aText.front() == '(' || aText.front() == ' ')) aText.remove_prefix(1);
   std::size_t end = 0;
@@ -25,8 +21,6 @@ std::string PGExprColumnName(std::string_view aText) {
     return LowerCase(std::string(aText.substr(0, end)));
   return "expr";
 }
-
-}  // namespace
 
 void TPGSQLParser::ReadIndexElements(TIdxData* aIdx, std::vector<std::string>* aNames) {
   // Plain columns, each with its sort, go to the index's columns; an index

@@ -1257,6 +1257,7 @@ void TPGSQLParser::ParseAlterTable() {
         if (table) {
           fld->Position = table->Flds.Count();
           const std::string column = fld->ObjName();
+          if (!only) AddPartitionColumn(*table, *fld);
           table->Flds.Add(column, std::move(fld));
         }
       } else {
@@ -1281,6 +1282,7 @@ void TPGSQLParser::ParseAlterTable() {
           NextCheck(syNull);
           NextSym();
           if (fld) fld->Nullable = !set;
+          if (fld && !only) CarryToPartitions(*table, *fld);
         } else if (set && IsWord("STATISTICS")) {
           NextSym();
           const bool negative = Sy == syMinus;
@@ -1294,6 +1296,7 @@ void TPGSQLParser::ParseAlterTable() {
           MustBe("TYPE");
           NextSym();
           if (fld) ReadDataType(fld); else ReadDataType(TempVar.get());
+          if (fld) CarryToPartitions(*table, *fld);
           skipAction();
         } else {
           skipAction();
@@ -1301,6 +1304,7 @@ void TPGSQLParser::ParseAlterTable() {
       } else if (IsWord("TYPE")) {
         NextSym();
         if (fld) ReadDataType(fld); else ReadDataType(TempVar.get());
+        if (fld) CarryToPartitions(*table, *fld);
         skipAction();
       } else if (IsWord("ADD") && PeekCh() != 0) {
         NextSym();
@@ -1325,6 +1329,7 @@ void TPGSQLParser::ParseAlterTable() {
              }))
           RemoveFromModel(Objs->Ctr, obj);
       } else if (table) {
+        for (TTblData* partition : PGPartitionsOf(*table)) DropColumn(partition, dropped);
         DropColumn(table, dropped);
       }
       skipAction();
@@ -1350,6 +1355,9 @@ void TPGSQLParser::ParseAlterTable() {
           AddDependency(table, p, "");
         if (add) NotePGChild(QualifiedName(IdentSchName, IdentObjName), *table);
       }
+    } else if (AtRenameOrSetSchema()) {
+      ReadTableRename(table);
+      if (table) tbl = table;
     } else if (IsWord("RENAME") && [this] {
                  // RENAME [COLUMN] old TO new, not RENAME TO or RENAME CONSTRAINT.
                  TParseContext here(this);
@@ -1365,7 +1373,10 @@ void TPGSQLParser::ParseAlterTable() {
       const std::string column = Ident;
       NextCheck(syTo);
       NextCheck(syIdent);
-      if (table) RenameTableColumn(*Objs, *table, column, Ident);
+      if (table) {
+        for (TTblData* partition : PGPartitionsOf(*table)) RenameTableColumn(*Objs, *partition, column, Ident);
+        RenameTableColumn(*Objs, *table, column, Ident);
+      }
       NextSym();
     } else if (IsWord("OWNER")) {
       ReadOwnerTo(tbl);

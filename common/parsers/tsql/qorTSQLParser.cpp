@@ -443,6 +443,23 @@ bool TTSQLParser<TDialect>::ReadDropKind(TDbObject& aKind) const {
   }
 }
 
+template <class TDialect>
+bool TTSQLParser<TDialect>::IsCutStatementWord() {
+  if (Sy != syIdent || Ident.empty() || Ident.front() == '@' || Ident.front() == '#') return false;
+  static constexpr std::string_view kWords[] = {"ALTER",  "BEGIN",    "COMMIT", "CREATE", "DECLARE", "DELETE",
+                                                "DENY",   "DROP",     "EXECUTE", "GRANT", "INSERT",  "PRINT",
+                                                "REVOKE", "SELECT",   "SET",    "TRUNCATE", "UPDATE", "USE"};
+  const std::string word = AnsiUpperCase(Ident);
+  bool prefix = false;
+  for (std::string_view w : kWords) prefix = prefix || (word.size() < w.size() && w.starts_with(word));
+  if (!prefix) return false;
+  TParseContext saved(this);
+  NextSym();
+  const bool alone = Sy == syEOF || Sy == syTerminator;
+  saved.GotoContext();
+  return alone;
+}
+
 template class TTSQLParser<TMSSQLParser>;
 template class TTSQLParser<TASEParser>;
 

@@ -430,6 +430,9 @@ class TTSQLParser : public TCustomSQLParser {
   bool fAfterScanDone = false;
   // How many statements the current batch has held before the current one.
   int fBatchStatements = 0;
+  // At a lone word that ends its batch and begins a statement's word (C,
+  // CREAT, ALT): a script cut short, not a call of a procedure without EXEC.
+  bool IsCutStatementWord();
 
  private:
   TDialect& Self() { return static_cast<TDialect&>(*this); }

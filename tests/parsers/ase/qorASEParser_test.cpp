@@ -264,7 +264,7 @@ TEST_F(ASEParserTest, ScriptStatementsBeyondTablesAreRead) {
         "sp_placeobject 'default', 'dbo.t.tt'\ngo\n"
         "exec sp_bindrule r, 't.a'\ngo\n"
         "create nonclustered index ix on t (a)\ngo\n"
-        "IF EXISTS (SELECT 1 FROM sysobjects WHERE name = 't')\n  drop table t\ngo\n"
+        "IF EXISTS (SELECT 1 FROM sysobjects WHERE name = 'u')\n  drop table u\ngo\n"
         "create procedure p as select 1 create table x (a int)\ngo\n"
         "grant select on t to public\ngo\n");
   EXPECT_TRUE(Errors().empty()) << Errors().front();

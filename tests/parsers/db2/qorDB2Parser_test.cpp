@@ -287,8 +287,9 @@ TEST_F(DB2ParserTest, StatementsThatBuildNothingAreReportedAndWarnedNotFailed) {
       "GRANT CONNECT ON DATABASE TO USER U;\nALTER TABLE S.T ALTER COLUMN ID RESTART WITH 5;\nDROP TABLE S.T;\n");
   EXPECT_EQ(reports.size(), 10u);
   EXPECT_TRUE(Errors().empty()) << Errors().front();
-  // The sequence is read, so it is no longer among them.
-  EXPECT_EQ(Messages(TMsgType::mt_Wrn).size(), 5u);
+  // The sequence is read, and the DROP TABLE followed, so they are no
+  // longer among them.
+  EXPECT_EQ(Messages(TMsgType::mt_Wrn).size(), 4u);
   EXPECT_NE(model.GetGenerator("S.Q"), nullptr);
 }
 

@@ -587,7 +587,7 @@ TEST_F(IbRoutinesTest, CreateRoleAndRevoke) {
 
 // ---- drops -----------------------------------------------------------------------------------------
 
-TEST_F(IbRoutinesTest, DropsAreReportedAndLeaveTheModel) {
+TEST_F(IbRoutinesTest, DropsAreReportedAndADroppedTableLeavesTheModel) {
   struct TCase {
     TIBSQLServerVersionType Version;
     std::string Text;
@@ -626,7 +626,12 @@ TEST_F(IbRoutinesTest, DropsAreReportedAndLeaveTheModel) {
     EXPECT_EQ(reports[2].ObjType, c.Kind);
     EXPECT_EQ(reports[2].ObjName, c.Name);
     EXPECT_EQ(reports[2].Operation, TDbOperation::odbDrop);
-    EXPECT_NE(model.GetTable("T"), nullptr);
+    // A table the script drops is gone from the model (made again, it takes
+    // its second definition).
+    if (c.Kind == TDbObject::dboTable)
+      EXPECT_EQ(model.GetTable("T"), nullptr);
+    else
+      EXPECT_NE(model.GetTable("T"), nullptr);
     EXPECT_NE(model.GetDomain("D"), nullptr);
   }
 }
