@@ -164,6 +164,7 @@ bool TCompareCommands::CompareDataBases() {
   if (const TCustomSQLExec* exec = fDataMod.Sorvane.SQLExec(); ran && exec) {
     fDataLossStatements += exec->DataLosses().size();
     fRowRiskStatements += exec->RowRisks().size();
+    fRightsLossStatements += exec->RightsLosses().size();
   }
   return ran;
 }
@@ -175,6 +176,7 @@ bool TCompareCommands::CmdCompareExecute() {
   fWindow.SaveMainSettings();
   fDataLossStatements = 0;
   fRowRiskStatements = 0;
+  fRightsLossStatements = 0;
   bool result = false;
   // The script the comparison renders for the views is the one saved: it is
   // kept for the save rather than rendered again.
@@ -316,6 +318,7 @@ bool TCompareCommands::CmdCompareUpdateExecute() {
   }
   fDataLossStatements = 0;
   fRowRiskStatements = 0;
+  fRightsLossStatements = 0;
   fWindow.AddToLogSum("## Batch Compare/Update started.");
   bool ok = true;
   for (const std::string& caption : targets) {
@@ -431,6 +434,7 @@ bool TCompareCommands::CmdProfileCompareUpdateExecute(TProfileData* aProfile) {
   if (fBatchRunning.exchange(true)) return false;
   fDataLossStatements = 0;
   fRowRiskStatements = 0;
+  fRightsLossStatements = 0;
   fWindow.AddToLogSum("## Batch Compare/Update started.");
   bool ok = false;
   if (!aProfile || aProfile->IsFolder)

@@ -92,6 +92,8 @@ class TCompareCommands {
   // The statements of the same scripts that may fail where the table holds
   // rows that break them.
   std::size_t RowRiskStatements() const { return fRowRiskStatements; }
+  // The statements of the same scripts that take rights away.
+  std::size_t RightsLossStatements() const { return fRightsLossStatements; }
   // Where Compare & Update records the script each pass executes, written
   // before it runs (a later pass's script after the earlier ones); empty:
   // no record. A record that cannot be written stops the pass before it
@@ -142,6 +144,7 @@ class TCompareCommands {
   int fPassCount = 0;
   std::size_t fDataLossStatements = 0;
   std::size_t fRowRiskStatements = 0;
+  std::size_t fRightsLossStatements = 0;
   std::string fRecordFile;
   std::string fRecorded;  // the record's text so far, in this run of Compare & Update
 };
