@@ -287,6 +287,11 @@ std::string RowRiskLine(std::size_t aCount) {
          " statements that may fail where the table holds rows (see the warnings).";
 }
 
+std::string RightsLossLine(std::size_t aCount) {
+  if (aCount == 1) return "The update script holds 1 statement that takes rights away (see the warnings).";
+  return "The update script holds " + std::to_string(aCount) + " statements that take rights away (see the warnings).";
+}
+
 std::string DataLossLine(std::size_t aCount) {
   if (aCount == 1) return "The update script holds 1 statement that destroys data (see the warnings).";
   return "The update script holds " + std::to_string(aCount) + " statements that destroy data" +
@@ -371,6 +376,7 @@ int CmdLineCompare(const TCmdLineValues& v, TBatchForm& aForm, TCompareCommands&
   // script holds any.
   if ((exitCode == ceCompared || v.Update) && LogNextLineProc) {
     if (const std::size_t risks = aCommands.RowRiskStatements(); risks > 0) LogNextLineProc(RowRiskLine(risks));
+    if (const std::size_t taken = aCommands.RightsLossStatements(); taken > 0) LogNextLineProc(RightsLossLine(taken));
     LogNextLineProc(DataLossLine(aCommands.DataLossStatements()));
   }
   return exitCode;

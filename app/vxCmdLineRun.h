@@ -66,6 +66,9 @@ std::string DataLossLine(std::size_t aCount);
 // The line before it where the update script holds statements that may
 // fail where the table holds rows: how many.
 std::string RowRiskLine(std::size_t aCount);
+// The line before it where the update script holds statements that take
+// rights away: how many.
+std::string RightsLossLine(std::size_t aCount);
 
 // The outcome of a command line, as the process's exit code.
 enum TCmdLineExit : int {

@@ -174,6 +174,7 @@ bool TCompareCommands::CompareDataBases() {
   if (const TCustomSQLExec* exec = fDataMod.Sorvane.SQLExec(); ran && exec) {
     fDataLossStatements += exec->DataLosses().size();
     fRowRiskStatements += exec->RowRisks().size();
+    fRightsLossStatements += exec->RightsLosses().size();
   }
   return ran;
 }
@@ -185,6 +186,7 @@ bool TCompareCommands::CmdCompareExecute() {
   fWindow.SaveMainSettings();
   fDataLossStatements = 0;
   fRowRiskStatements = 0;
+  fRightsLossStatements = 0;
   bool result = false;
   // The script the comparison renders for the views is the one saved: it is
   // kept for the save rather than rendered again.
@@ -326,6 +328,7 @@ bool TCompareCommands::CmdCompareUpdateExecute() {
   }
   fDataLossStatements = 0;
   fRowRiskStatements = 0;
+  fRightsLossStatements = 0;
   fWindow.AddToLogSum("## Batch Compare/Update started.");
   bool ok = true;
   for (const std::string& caption : targets) {
@@ -441,6 +444,7 @@ bool TCompareCommands::CmdProfileCompareUpdateExecute(TProfileData* aProfile) {
   if (fBatchRunning.exchange(true)) return false;
   fDataLossStatements = 0;
   fRowRiskStatements = 0;
+  fRightsLossStatements = 0;
   fWindow.AddToLogSum("## Batch Compare/Update started.");
   bool ok = false;
   if (!aProfile || aProfile->IsFolder)

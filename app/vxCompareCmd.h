@@ -95,6 +95,8 @@ class TCompareCommands {
   // The last comparison was refused for its inputs (an empty master against
   // a target that holds objects), not failed.
   bool Refused() const { return fRefused; }
+  // The statements of the same scripts that take rights away.
+  std::size_t RightsLossStatements() const { return fRightsLossStatements; }
   // Where Compare & Update records the script each pass executes, written
   // before it runs (a later pass's script after the earlier ones); empty:
   // no record. A record that cannot be written stops the pass before it
@@ -146,6 +148,7 @@ class TCompareCommands {
   std::size_t fDataLossStatements = 0;
   std::size_t fRowRiskStatements = 0;
   bool fRefused = false;
+  std::size_t fRightsLossStatements = 0;
   std::string fRecordFile;
   std::string fRecorded;  // the record's text so far, in this run of Compare & Update
 };

@@ -116,16 +116,39 @@ bool DestroysData(std::string_view aText) {
   return false;
 }
 
-int DestructiveStatementCount(const TCustomSQLExec& aExec) {
+bool TakesRightsAway(std::string_view aText) {
+  const std::vector<std::string> w = UpdStatementWords(aText);
+  if (w.empty()) return false;
+  if (w[0] == "REVOKE" || w[0] == "DENY") return true;
+  if (w[0] == "DROP") return w.size() > 1 && (w[1] == "ROLE" || w[1] == "USER" || w[1] == "LOGIN" || w[1] == "GROUP");
+  // MS SQL Server's and Sybase ASE's procedures that drop a principal.
+  const std::size_t call = w[0] == "EXEC" || w[0] == "EXECUTE" ? 1 : 0;
+  if (w.size() <= call) return false;
+  static const char* const kDrops[] = {"SP_DROPLOGIN", "SP_DROPUSER", "SP_DROPROLE", "SP_REVOKEDBACCESS",
+                                       "SP_DROPGROUP", "SP_DROPALIAS"};
+  return std::any_of(std::begin(kDrops), std::end(kDrops), [&](const char* aDrop) { return w[call] == aDrop; });
+}
+
+namespace {
+
+// The statements of the list that run (not disabled) and of which aWhich
+// holds.
+int CountStatements(const TCustomSQLExec& aExec, bool (*aWhich)(std::string_view)) {
   int count = 0;
   for (int i = 0; i < aExec.StatementsCount(); ++i) {
     const TStatement* st = aExec.GetStatement(i);
     if (st->Disabled) continue;
     std::string text;
     for (const std::string& line : st->Text) text += line + '\n';
-    if (DestroysData(text)) ++count;
+    if (aWhich(text)) ++count;
   }
   return count;
 }
+
+}  // namespace
+
+int DestructiveStatementCount(const TCustomSQLExec& aExec) { return CountStatements(aExec, DestroysData); }
+
+int RightsTakingStatementCount(const TCustomSQLExec& aExec) { return CountStatements(aExec, TakesRightsAway); }
 
 }  // namespace qor

@@ -33,5 +33,10 @@ bool ExecuteOneStatement(TSQLExec& aExec, TStatement& aStatement);
 bool DestroysData(std::string_view aText);
 // The statements of the list that run (not disabled) and destroy data.
 int DestructiveStatementCount(const TCustomSQLExec& aExec);
+// Whether a statement's text takes rights away: REVOKE, DENY, or the drop of
+// a role, user, login or group (also by a server's procedure).
+bool TakesRightsAway(std::string_view aText);
+// The statements of the list that run (not disabled) and take rights away.
+int RightsTakingStatementCount(const TCustomSQLExec& aExec);
 
 }  // namespace qor

@@ -155,6 +155,9 @@ QString TIBDBForm::ExecuteScriptQuestion() const {
                           : QString("%1 of its statements destroy data (DROP TABLE, a dropped column, DELETE or "
                                     "TRUNCATE).")
                                 .arg(destroying);
+  // A right taken away locks a role out as surely as a dropped table.
+  if (const int taking = RightsTakingStatementCount(*exec); taking > 0)
+    text += QString("\n%1 of its statements take rights away (REVOKE, a dropped role, user or login).").arg(taking);
   return text;
 }
 

@@ -205,6 +205,13 @@ void TPGDBExtract::ProbeCatalog() {
   CloseQuery();
   IsPgAuthid = PGAuthidOID != 0;
   if (IsPgAuthid) IsPgShadow = false;
+  // The database's owner: an object it owns names no owner of its own, as
+  // an object a script makes without OWNER TO.
+  SetQueryLines({"select pg_catalog.pg_get_userbyid(d.datdba) as dbowner from pg_catalog.pg_database d",
+                 "where d.datname = pg_catalog.current_database()"});
+  q.Open();
+  Model()->DatabaseOwner = q.Eof() ? std::string() : RowText(q, "DBOWNER");
+  CloseQuery();
 }
 
 // ---- shared pieces of the queries --------------------------------------------------------------

@@ -327,8 +327,9 @@ void TPGDBExtract::ExtractTables() {
 
 void TPGDBExtract::WarnPassedOver() {
   // One warning per kind, naming its first few objects, as a script's
-  // reader names them. An owner is named where it is not the database's:
-  // an object the update makes belongs to whoever runs it.
+  // reader names them. An owner is named where it is not the database's and
+  // the update gives it to no object it makes (a relation's, routine's,
+  // type's or domain's it gives back).
   TQORQuery& q = Query();
   SetQueryLines({"select 'CREATE MATERIALIZED VIEW' as kind, 1 as k, m.schemaname || '.' || m.matviewname as name",
                  "from pg_catalog.pg_matviews m",
@@ -342,15 +343,7 @@ void TPGDBExtract::WarnPassedOver() {
                  "  select n.nspname, n.nspname || '.' || c.relname as name, c.relowner as owner, c.oid,",
                  "    'pg_class'::regclass as cls",
                  "  from pg_catalog.pg_class c join pg_catalog.pg_namespace n on n.oid = c.relnamespace",
-                 "  where c.relkind in ('r', 'p', 'v', 'm', 'S', 'f')",
-                 "  union all",
-                 "  select n.nspname, n.nspname || '.' || p.proname, p.proowner, p.oid, 'pg_proc'::regclass",
-                 "  from pg_catalog.pg_proc p join pg_catalog.pg_namespace n on n.oid = p.pronamespace",
-                 "  union all",
-                 "  select n.nspname, n.nspname || '.' || t.typname, t.typowner, t.oid, 'pg_type'::regclass",
-                 "  from pg_catalog.pg_type t join pg_catalog.pg_namespace n on n.oid = t.typnamespace",
-                 "  where t.typtype in ('d', 'e', 'r', 'b') and t.typelem = 0 or t.typtype = 'c' and",
-                 "    (select c.relkind from pg_catalog.pg_class c where c.oid = t.typrelid) = 'c'",
+                 "  where c.relkind in ('m', 'f')",
                  "  union all",
                  "  select n.nspname, n.nspname, n.nspowner, n.oid, 'pg_namespace'::regclass",
                  "  from pg_catalog.pg_namespace n where n.nspname <> 'public'",

@@ -488,13 +488,14 @@ TEST_F(PostgresInPlace, ChildrensOwnDefaultsRoundTripThroughPgDump) {
   EXPECT_EQ(Compare({"-m:dump.sql", "-tdb:P"}, "again-script.sql"), "") << update;
 }
 
-// Owners, policies, row-level security and materialized views are not
-// compared: batch mode names each kind once on standard error, with its
-// objects, whether a script or a live database holds them.
+// A schema's owner, policies, row-level security and materialized views are
+// not compared: batch mode names each kind once on standard error, with its
+// objects, whether a script or a live database holds them. A table's owner
+// is read (it is given back to a table the update makes) and not named.
 TEST_F(PostgresInPlace, WhatIsNotComparedIsNamedOncePerKind) {
   const std::string script =
       "CREATE ROLE keeper;\nCREATE TABLE t (a int);\nCREATE TABLE u (a int);\nALTER TABLE t OWNER TO keeper;\n"
-      "ALTER TABLE u OWNER TO keeper;\nALTER TABLE t ENABLE ROW LEVEL SECURITY;\n"
+      "CREATE SCHEMA s; ALTER SCHEMA s OWNER TO keeper;\nALTER TABLE t ENABLE ROW LEVEL SECURITY;\n"
       "CREATE POLICY mine ON t USING (a > 0);\nCREATE MATERIALIZED VIEW mv AS SELECT a FROM t;\n";
   Build("live", script);
   run.WriteFile("plain.sql", "CREATE TABLE t (a int);\nCREATE TABLE u (a int);\n");
@@ -509,11 +510,11 @@ TEST_F(PostgresInPlace, WhatIsNotComparedIsNamedOncePerKind) {
        {"-mdb:L", "-t:plain.sql", "-r:out.sql"},
        {"Warning: Not compared: CREATE MATERIALIZED VIEW public.mv passed over",
         "Warning: Not compared: CREATE POLICY mine ON public.t passed over",
-        "Warning: Not compared: OWNER TO of public.t, public.u passed over",
+        "Warning: Not compared: OWNER TO of s passed over",
         "Warning: Not compared: ROW LEVEL SECURITY of public.t passed over"}},
       {"a script",
        {"-m:held.sql", "-t:plain.sql", "-r:out.sql"},
-       {"Warning: Not compared: OWNER TO of public.t, public.u passed over (held.sql, line 3)",
+       {"Warning: Not compared: OWNER TO of s passed over (held.sql, line 4)",
         "Warning: Not compared: ROW LEVEL SECURITY of public.t passed over (held.sql, line 5)",
         "Warning: Not compared: CREATE POLICY mine ON public.t passed over (held.sql, line 6)",
         "Warning: Not compared: CREATE MATERIALIZED VIEW public.mv passed over (held.sql, line 7)"}},

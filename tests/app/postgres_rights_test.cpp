@@ -217,9 +217,13 @@ TEST_F(PostgresRights, ScriptsCompareRightsAsTheServerHoldsThem) {
        objects, ""},
       {"EXECUTE taken from PUBLIC", objects + "REVOKE EXECUTE ON FUNCTION f(a integer) FROM PUBLIC;\n", objects,
        "/* Create(Add) Grant */\r\nSET SEARCH_PATH=public;\r\n\r\nREVOKE ALL ON FUNCTION public.f(integer) FROM PUBLIC;\r\n\r\n\r\n"},
-      {"EXECUTE given back", objects, objects + "REVOKE ALL ON FUNCTION f(int) FROM PUBLIC;\n",
+      {"EXECUTE given back", objects + "GRANT SELECT ON t TO sv_dv;\n",
+       objects + "GRANT SELECT ON t TO sv_dv;\nREVOKE ALL ON FUNCTION f(int) FROM PUBLIC;\n",
        "/* DROP: -- REVOKE ALL ON FUNCTION public.f(integer) FROM PUBLIC */\r\n"
        "GRANT ALL ON FUNCTION public.f(integer) TO PUBLIC;\r\n\r\n"},
+      // A master that states no right at all says nothing of the target's.
+      {"EXECUTE kept from a master silent on rights", objects,
+       objects + "REVOKE ALL ON FUNCTION f(int) FROM PUBLIC;\n", ""},
   };
   for (const testutil::TScenario& c : cases) scenarios.Scripts(c);
 }

@@ -493,4 +493,33 @@ TEST(DestructiveStatements, DropsOfTablesAndColumnsDeletesAndTruncates) {
   EXPECT_EQ(DestructiveStatementCount(exec), 2);
 }
 
+// What Execute script's question counts as taking rights away: every REVOKE
+// (a grant option too), DENY, and a principal dropped, by statement or by a
+// server's procedure; a grant, a comment and a string do not.
+TEST(DestructiveStatements, RevokesAndDroppedPrincipalsTakeRightsAway) {
+  const std::vector<std::pair<std::string, bool>> cases{
+      {"REVOKE SELECT ON TABLE public.t FROM clerk", true},
+      {"  revoke grant option for select on t from clerk", true},
+      {"REVOKE ALL ON FUNCTION public.f(integer) FROM PUBLIC", true},
+      {"DENY SELECT ON t TO clerk", true},
+      {"DROP ROLE clerk", true},
+      {"DROP USER 'clerk'@'%'", true},
+      {"DROP LOGIN clerk", true},
+      {"EXEC sp_droplogin 'clerk'", true},
+      {"sp_dropuser clerk", true},
+      {"GRANT ALL ON FUNCTION public.f(integer) TO PUBLIC", false},
+      {"GRANT SELECT ON t TO clerk", false},
+      {"DROP TABLE revoke", false},
+      {"/* REVOKE SELECT ON t FROM clerk */ COMMIT", false},
+      {"UPDATE t SET note = 'REVOKE'", false},
+  };
+  for (const auto& [text, takes] : cases) EXPECT_EQ(TakesRightsAway(text), takes) << text;
+
+  TCustomSQLExec exec;
+  for (const char* text : {"REVOKE SELECT ON t FROM a", "GRANT SELECT ON t TO b", "DROP ROLE c", "DENY SELECT ON t TO d"})
+    exec.Add(text, TStatType::stStatement);
+  exec.GetStatement(3)->Disabled = true;  // a disabled statement does not run
+  EXPECT_EQ(RightsTakingStatementCount(exec), 2);
+}
+
 }  // namespace

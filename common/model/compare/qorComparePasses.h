@@ -153,6 +153,10 @@ void UpdateRoleDescriptions(TSorvane& aSorvane);
 void DropRoles(TSorvane& aSorvane);
 void CreateGrants(TSorvane& aSorvane);
 void DropGrants(TSorvane& aSorvane);
+// PostgreSQL: each relation, routine, type or domain the update made gets
+// its owner (the master's where it names one, else the target's old
+// object's), before the grants are given, so that its owner gives them.
+void GivePGOwners(TSorvane& aSorvane);
 
 // ---- passes that take the master model, the target model, the statement
 // list and the compare-object set

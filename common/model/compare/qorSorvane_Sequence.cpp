@@ -147,6 +147,7 @@ const std::vector<TPassRow>& PassSequence() {
       {"DropEvents", kAlways, kAlways, kAnyTarget, DropEvents},
       {"DropSchemas", kAlways, kAlways, kAnyTarget, DropSchemas},
       {"DropCollations", kAlways, kAlways, kAnyTarget, DropCollations},
+      {"GivePGOwners", kAlways, kAlways, Target(dbPostgreSQL), GivePGOwners},
       {"DropGrants", kGrantKinds, kAlways, kAnyTarget, DropGrants},
       {"CreateGrants", kGrantKinds, kAlways, kAnyTarget, CreateGrants},
       {"DropRoles", Kind(coRole), kAlways, kAnyTarget, DropRoles},
@@ -265,6 +266,10 @@ bool TSorvane::CompareDatabases() {
     fWrnScript.Add(risk.What, risk.Statement);
     DoLogNextLine("Warning: " + risk.What);
   }
+  for (const TCustomSQLExec::TDataLoss& taken : exec->RightsLosses()) {
+    fWrnScript.Add(taken.What, taken.Statement);
+    DoLogNextLine("Warning: " + taken.What);
+  }
   Fire(OnAfterCompare);
   return true;
 }
@@ -281,6 +286,9 @@ bool TSorvane::RunPasses() {
     ~TForgetAligned() { Self.ForgetAlignedColumns(); }
   } forgetAligned{*this};
   ForgetAlignedColumns();
+  // What the passes make is noted afresh by each run.
+  MObjs()->Made.clear();
+  TObjs()->Made.clear();
   const TCmpObjSetType compared = fCompareObjects;
   const TCmpObjSetType chosen = fCompareObjectsBeforeConversion.value_or(fCompareObjects);
   const TDatabaseType targetType = TObjs()->DatabaseType();

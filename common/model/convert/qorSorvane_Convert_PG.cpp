@@ -436,6 +436,11 @@ void TSorvane::ConvertMasterToPG() {
     RenameEntries(ctr->RefFlds, pgName);
   }
 
+  // Another dialect's owner (a schema's user) names no PostgreSQL role: an
+  // object the update makes is given none of them.
+  for (TCustomObjs::TObjList* list : TCustomObjs::TObjLists{&m->Tbl, &m->Viw, &m->Gnr, &m->Prc, &m->Dmn})
+    for (auto& entry : *list)
+      if (entry.Obj) entry.Obj->SetOwnUser("");
   m->SetDatabaseType(dbPostgreSQL);
   // An OLE DB catalog gives a key's name as the server made it up
   // (item_pkey): named so, it is the server's own name, as the native

@@ -147,6 +147,7 @@ void CreateGenerators(TSorvane& s) {
     }
     frame.Take();
     exec.Add(g.CreateDef(), TStatType::stStatement, g.ObjName(), TDbObject::dboGenerator, TDbOperation::odbCreate);
+    g.NoteMade();
     if (pg) g.SetObjCreated(true);
     if (Descriptions(s) && !g.Description().empty()) exec.AddDescription(&g);
   });

@@ -297,6 +297,7 @@ void CreateProcedures(TSorvane& aSorvane) {
     if (DialectTraits(type).RoutinesAtOnce) {
       exec.Add(m->CreateDef(), TStatType::stProcedure, m->ObjFullName(), TDbObject::dboProcedure,
                TDbOperation::odbCreate);
+      m->NoteMade();
       m->SetObjCreated(true);
       // PostgreSQL's description follows its routine; Sybase ASE's writes none.
       if (type == dbPostgreSQL && aSorvane.CompareObjects().Contains(TCmpObjType::coDescription) &&

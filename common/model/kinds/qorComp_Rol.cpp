@@ -2,9 +2,12 @@
 // dialect and the passes that create, revoke, grant and drop them.
 #include "model/kinds/qorComp_Rol.h"
 
+#include <cctype>
 #include <initializer_list>
+#include <unordered_set>
 
 #include "model/objects/qorCompObj.h"
+#include "model/kinds/qorComp_Gnr.h"
 #include "model/kinds/qorComp_Render.h"
 #include "model/kinds/qorComp_Tbl.h"
 #include "model/compare/qorComparePasses.h"
@@ -372,7 +375,59 @@ bool GrantToOwner(const TGntData& aGrant) {
   return false;
 }
 
+// The master states rights: it holds a grant, or read a GRANT or REVOKE.
+// One that states none (a schema dumped without privileges) says nothing
+// of the target's.
+bool MasterStatesRights(const TSorvane& s) {
+  const TCustomObjs& master = *s.MObjs();
+  return master.RightsStated || master.Gnt.Count() > 0;
+}
+
+bool BeginsWithRevoke(const TStatement& aStatement) {
+  std::string text;
+  for (const std::string& line : aStatement.Text) text += line + "\n";
+  const std::size_t i = text.find_first_not_of(" \t\r\n");
+  if (i == std::string::npos || text.size() - i < 6 || UpperCase(text.substr(i, 6)) != "REVOKE") return false;
+  return text.size() == i + 6 || !(std::isalnum(static_cast<unsigned char>(text[i + 6])) || text[i + 6] == '_');
+}
+
+// Marks each statement from aFirst on that takes a right away, named in
+// the warnings: a REVOKE, or (aDrop) the drop of a principal.
+void MarkRightsTaken(TCustomSQLExec& aExec, int aFirst, const std::string& aWhat, bool aDrop = false) {
+  for (int i = aFirst; i < aExec.StatementsCount(); ++i) {
+    TStatement* st = aExec.GetStatement(i);
+    if (st->Typ == TStatType::stComment) continue;
+    if (aDrop || BeginsWithRevoke(*st)) aExec.MarkRightsLoss(st, aWhat);
+  }
+}
+
 }  // namespace
+
+void GivePGOwners(TSorvane& s) {
+  TCustomSQLExec& exec = *s.SQLExec();
+  TCustomObjs& master = *s.MObjs();
+  std::unordered_set<const TDbObj*> done;
+  bool any = false;
+  for (TDbObj* obj : master.Made) {
+    if (!obj->ObjCreated() || !done.insert(obj).second) continue;
+    // A sequence a column owns follows its table's owner; the server
+    // refuses to give it another.
+    if (const auto* gnr = ObjAs<TGnrData>(obj); gnr && !gnr->OwnedBy.empty()) continue;
+    // The master's owner where it names one (live, one other than the
+    // database's owner, whom every object made without a word belongs to),
+    // else the owner the target's object had before it was made again.
+    std::string owner = obj->OwnUser();
+    if (owner == master.DatabaseOwner) owner.clear();
+    if (owner.empty() && obj->RefObj()) owner = obj->RefObj()->OwnUser();
+    if (owner.empty()) continue;
+    const std::string def = TObjs::PGOwnerDef(*obj, obj->QuoteIdent(owner));
+    if (def.empty()) continue;
+    if (!any) exec.AddComment("/* Owners of the objects made */");
+    any = true;
+    exec.Add(def, TStatType::stStatement, obj->ObjFullName(), obj->ObjType(), TDbOperation::odbAlter);
+  }
+  if (any) exec.AddComment("\r\n");
+}
 
 void CreateRoles(TSorvane& s) {
   TCustomSQLExec& exec = *s.SQLExec();
@@ -418,14 +473,31 @@ void DropGrants(TSorvane& s) {
   TCustomSQLExec& exec = *s.SQLExec();
   TCustomObjs& target = *s.TObjs();
   const TCmpObjSetType compared = s.CompareObjects();
+  const bool stated = MasterStatesRights(s);
+  int kept = 0;
   for (int i = 0; i < target.Gnt.Count(); ++i) {
     auto* gnt = target.Gnt[i];
-    if (!gnt || gnt->CompExclude || !PassesKindFilter(*gnt, compared) || !gnt->ObjCreated()) continue;
+    if (!gnt || gnt->CompExclude || !PassesKindFilter(*gnt, compared)) continue;
+    if (!stated) {
+      ++kept;
+      continue;
+    }
+    if (!gnt->ObjCreated()) continue;
     const std::string def = gnt->Def();
     if (gnt->RefObj() && gnt->RefObj()->Def() == def) continue;
     if (target.DatabaseType() == dbPostgreSQL && GrantToOwner(*gnt)) continue;
     exec.AddComment(BlockComment("DROP: -- " + def));
+    const int first = exec.StatementsCount();
     exec.Add(gnt->DropDef(), TStatType::stStatement, def, TDbObject::dboGrant, TDbOperation::odbDrop);
+    MarkRightsTaken(exec, first, "Rights are taken away: " + gnt->DropDef());
+  }
+  if (kept > 0) {
+    const std::string text = "The master holds no GRANT or REVOKE: " +
+                             (kept == 1 ? std::string("1 right") : std::to_string(kept) + " rights") +
+                             " of the target not compared, kept as they are";
+    // Said in the log, not among the script's warnings: nothing is left
+    // undone, and a second comparison finds no difference.
+    s.DoLogNextLine("Warning: " + text);
   }
 }
 
@@ -434,16 +506,49 @@ void CreateGrants(TSorvane& s) {
   TCustomObjs& master = *s.MObjs();
   const TCmpObjSetType compared = s.CompareObjects();
   bool any = false;
-  for (int i = 0; i < master.Gnt.Count(); ++i) {
-    auto* gnt = master.Gnt[i];
-    if (!gnt || !PassesKindFilter(*gnt, compared)) continue;
-    // A grant whose object was dropped and created again is not created any
-    // more, though it still has its counterpart.
-    if (gnt->RefObj() && gnt->ObjCreated()) continue;
+  // Objects the update makes: PUBLIC's default taken from one is no right
+  // it had before.
+  const std::unordered_set<const TDbObj*> made(master.Made.begin(), master.Made.end());
+  auto give = [&](TGntData& aGrant, bool aTakes) {
     if (!any) exec.AddComment("/* Create(Add) Grant */");
     any = true;
-    const std::string def = gnt->Def();
-    exec.Add(gnt->CreateDef(), TStatType::stStatement, def, TDbObject::dboGrant, TDbOperation::odbCreate);
+    const std::string def = aGrant.Def();
+    const int first = exec.StatementsCount();
+    exec.Add(aGrant.CreateDef(), TStatType::stStatement, def, TDbObject::dboGrant, TDbOperation::odbCreate);
+    if (aTakes) MarkRightsTaken(exec, first, "Rights are taken away: " + def);
+  };
+  // PUBLIC's default taken from an object that stands.
+  auto takes = [&](const TGntData& aGrant) {
+    if (aGrant.RefObj()) return false;
+    for (const auto& entry : aGrant.UseOf())
+      if (const TDbObj* obj = entry.Obj ? entry.Obj->Obj.get() : nullptr; obj && (!obj->RefObj() || made.contains(obj)))
+        return false;
+    return true;
+  };
+  if (MasterStatesRights(s)) {
+    for (int i = 0; i < master.Gnt.Count(); ++i) {
+      auto* gnt = master.Gnt[i];
+      if (!gnt || !PassesKindFilter(*gnt, compared)) continue;
+      // A grant whose object was dropped and created again is not created
+      // any more, though it still has its counterpart.
+      if (gnt->RefObj() && gnt->ObjCreated()) continue;
+      give(*gnt, takes(*gnt));
+    }
+  } else {
+    // A master silent on rights keeps the target's: an object made again
+    // gets its grants back.
+    TCustomObjs& target = *s.TObjs();
+    for (int i = 0; i < target.Gnt.Count(); ++i) {
+      auto* gnt = target.Gnt[i];
+      if (!gnt || gnt->CompExclude || !PassesKindFilter(*gnt, compared) || gnt->ObjCreated()) continue;
+      bool standsAgain = false;
+      for (const auto& entry : gnt->UseOf())
+        if (const TDbObj* obj = entry.Obj ? entry.Obj->Obj.get() : nullptr; obj && obj->ObjCreated())
+          standsAgain = true;
+      if (!standsAgain) continue;
+      give(*gnt, false);
+      gnt->SetObjCreated(true);
+    }
   }
   if (any) exec.AddComment("\r\n");
 }
@@ -468,7 +573,10 @@ void DropRoles(TSorvane& s) {
       if (rol->DropDef().empty()) continue;
       if (!any) exec.AddComment(sweep.Header);
       any = true;
+      const int first = exec.StatementsCount();
       rol->DropDependDef();
+      const char* kind = sweep.Type == TUserType::usrUsr ? "User " : sweep.Type == TUserType::usrLgn ? "Login " : "Role ";
+      MarkRightsTaken(exec, first, kind + rol->ObjName() + " is dropped: its rights are taken away", true);
     }
     if (any) exec.AddComment("\r\n");
   }

@@ -883,6 +883,7 @@ void TTblData::CreateDependDef() {
   if (TCustomSQLExec* exec = SQLExec()) {
     exec->Add(CreateDef(), TStatType::stStatement, ObjName(), TDbObject::dboTable, TDbOperation::odbCreate);
     exec->AddComment("\r\n");
+    NoteMade();
   }
   SetObjCreated(true);
   DoAfterCreate();

@@ -159,6 +159,7 @@ void TViwData::CreateDependDef() {
   }
   exec->AddComment(GenComment("Create view: " + ObjName() + " (ViwData.CreateDependDef)"));
   exec->Add(CreateDef(), TStatType::stStatement, ObjName(), TDbObject::dboView, TDbOperation::odbCreate);
+  NoteMade();
   if (render.AlterColumnDefaults) render.AlterColumnDefaults(*this, nullptr, *exec);
   SetObjCreated(true);
   // The target now holds the master's text.

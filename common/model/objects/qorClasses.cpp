@@ -131,6 +131,7 @@ void TCustomSQLExec::Clear() {
   StatSeq.clear();
   fDataLosses.clear();
   fRowRisks.clear();
+  fRightsLosses.clear();
   Line = 0;
   fIsUpdate = false;
 }
@@ -139,12 +140,13 @@ void TCustomSQLExec::Delete(int index) {
   const TStatement* gone = StatSeq.at(static_cast<std::size_t>(index)).get();
   std::erase_if(fDataLosses, [gone](const TDataLoss& aLoss) { return aLoss.Statement == gone; });
   std::erase_if(fRowRisks, [gone](const TDataLoss& aRisk) { return aRisk.Statement == gone; });
+  std::erase_if(fRightsLosses, [gone](const TDataLoss& aLoss) { return aLoss.Statement == gone; });
   StatSeq.erase(StatSeq.begin() + index);
 }
 
 void TCustomSQLExec::SetStatement(int ix, std::unique_ptr<TStatement> aStatement) {
   std::unique_ptr<TStatement>& slot = StatSeq.at(static_cast<std::size_t>(ix));
-  for (std::vector<TDataLoss>* marks : {&fDataLosses, &fRowRisks}) {
+  for (std::vector<TDataLoss>* marks : {&fDataLosses, &fRowRisks, &fRightsLosses}) {
     for (TDataLoss& loss : *marks)
       if (loss.Statement == slot.get()) loss.Statement = aStatement.get();
     std::erase_if(*marks, [](const TDataLoss& aLoss) { return aLoss.Statement == nullptr; });
@@ -158,6 +160,10 @@ void TCustomSQLExec::MarkDataLoss(TStatement* aStatement, std::string aWhat) {
 
 void TCustomSQLExec::MarkRowRisk(TStatement* aStatement, std::string aWhat) {
   if (aStatement) fRowRisks.push_back({aStatement, std::move(aWhat)});
+}
+
+void TCustomSQLExec::MarkRightsLoss(TStatement* aStatement, std::string aWhat) {
+  if (aStatement) fRightsLosses.push_back({aStatement, std::move(aWhat)});
 }
 
 void TCustomSQLExec::MarkRowRiskFrom(int aFirst, std::string aWhat, std::string_view aText) {

@@ -124,6 +124,11 @@ class TCustomSQLExec : public TComponent {
   // holds aText (any letter case; empty: any statement).
   void MarkRowRiskFrom(int aFirst, std::string aWhat, std::string_view aText = {});
   const std::vector<TDataLoss>& RowRisks() const { return fRowRisks; }
+  // ---- the statements that take rights away (a REVOKE, a dropped role,
+  // user or login, a narrowed grant option). Kept as the statements that
+  // destroy data are.
+  void MarkRightsLoss(TStatement* aStatement, std::string aWhat);
+  const std::vector<TDataLoss>& RightsLosses() const { return fRightsLosses; }
   void SelectAll(bool aSelect);
 
   // ---- virtual operations
@@ -184,6 +189,7 @@ class TCustomSQLExec : public TComponent {
  private:
   std::vector<TDataLoss> fDataLosses;
   std::vector<TDataLoss> fRowRisks;
+  std::vector<TDataLoss> fRightsLosses;
 };
 
 // ---- metadata objects --------------------------------------------------------
@@ -571,6 +577,9 @@ class TDbObj : public TObject {
   virtual void DoAfterCreate();
   // Some active link of UseOf leads to another object that is not created.
   bool UseOfActive() const;
+  // Records in its model that the update script makes the object (a
+  // PostgreSQL relation, routine, type or domain: those that get an owner).
+  void NoteMade();
   // The empty form of routines and triggers, through which dependency cycles
   // are broken (the base has none: an empty body, an empty text, nothing to
   // empty). Routines and triggers give them their dialect's text.
@@ -1292,6 +1301,16 @@ class TCustomObjs : public TObject {
   std::vector<std::string> PGMatViews;
   std::string DBDescription;
   TExtractFromType ExtractFrom = TExtractFromType::efUnknown;
+  // PostgreSQL read live: the role that owns the database. An object it
+  // owns names no owner of its own: whoever makes an object owns it.
+  std::string DatabaseOwner;
+  // The side stated rights: a GRANT or REVOKE was read (live, a right beyond
+  // the server's defaults). A side that states none says nothing of the
+  // other side's rights.
+  bool RightsStated = false;
+  // The objects of this model the update script makes, new or made again,
+  // in the order they were made (the comparison's passes fill it).
+  std::vector<TDbObj*> Made;
 
  protected:
   // The lists that own their objects, in the order Clear frees them.

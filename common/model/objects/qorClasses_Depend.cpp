@@ -269,6 +269,13 @@ bool TDbObj::UseOfActive() const {
   return false;
 }
 
+void TDbObj::NoteMade() {
+  if (!fObjs || DatabaseType() != TDatabaseType::dbPostgreSQL) return;
+  if (ObjAs<TTblData>(this) || ObjAs<TViwData>(this) || ObjAs<TGnrData>(this) || ObjAs<TPrcData>(this) ||
+      ObjAs<TDmnData>(this))
+    fObjs->Made.push_back(this);
+}
+
 void TDbObj::CreateDependDef() {
   DependWalkStep(fObjName);
   const TDbObj& self = *this;  // reads the links without making them
@@ -283,6 +290,7 @@ void TDbObj::CreateDependDef() {
   if (!ObjCreated()) {
     auto* fld = ObjAs<TFldData>(this);
     auto* prc = ObjAs<TPrcData>(this);
+    NoteMade();
     if (prc) {
       AddStatement(this, CreateDef(), TStatType::stProcedure, fObjName, TDbObject::dboProcedure,
                    TDbOperation::odbCreate);

@@ -139,6 +139,9 @@ void TCustomObjs::Clear() {
   CurrentSchemaPath.clear();
   PGMatViews.clear();
   DBDescription.clear();
+  DatabaseOwner.clear();
+  RightsStated = false;
+  Made.clear();
 }
 
 void TCustomObjs::SetDatabaseType(TDatabaseType aValue) {

@@ -139,6 +139,9 @@ class TObjs : public TCustomObjs {
   // What follows an object: its PostgreSQL owner, its description, and
   // those of a table's columns or a routine's parameters.
   void AddOwnerDef(TDbObj* aObj, std::vector<std::string>& aList);
+  // PostgreSQL: the ALTER ... OWNER TO text (no terminator) that gives aObj
+  // to aOwner, written as given; empty for a kind without one.
+  static std::string PGOwnerDef(const TDbObj& aObj, const std::string& aOwner);
   // The MS SQL Server SET lines that bring the script to an object's settings.
   void AddMSSQLSetOptions(bool aQuotedIdent, bool aAnsiNulls);
   // With MetadataSaveDir set, writes the object's text (and a routine's or

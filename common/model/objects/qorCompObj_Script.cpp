@@ -277,34 +277,41 @@ void TObjs::AddMSSQLSetOptions(std::vector<std::string>& aList, bool aQuotedIden
   }
 }
 
+std::string TObjs::PGOwnerDef(const TDbObj& aObj, const std::string& aOwner) {
+  std::string word, signature;
+  if (ObjIs<TSchData>(&aObj)) {
+    if (aObj.ObjName() != "public") word = "ALTER SCHEMA";
+  } else if (ObjIs<TTblData>(&aObj)) {
+    word = "ALTER TABLE";
+  } else if (auto* dmn = ObjAs<TDmnData>(&aObj)) {
+    word = dmn->PGOptions && dmn->PGOptions->PGType ? "ALTER TYPE" : "ALTER DOMAIN";
+  } else if (auto* prc = ObjAs<TPrcData>(&aObj)) {
+    // The argument list names the routine; ALTER FUNCTION takes no RETURNS,
+    // and a procedure is altered as one.
+    word = prc->Func ? "ALTER FUNCTION" : "ALTER PROCEDURE";
+    signature = prc->ParamDef(false);
+  } else if (auto* opr = ObjAs<TOprData>(&aObj)) {
+    word = "ALTER OPERATOR";
+    signature = opr->ParamDef();
+  } else if (auto* opc = ObjAs<TOpcData>(&aObj)) {
+    word = "ALTER OPERATOR CLASS";
+    signature = " USING " + opc->IdxMethod;
+  } else if (ObjIs<TViwData>(&aObj)) {
+    word = "ALTER VIEW";
+  } else if (ObjIs<TGnrData>(&aObj)) {
+    word = "ALTER SEQUENCE";
+  }
+  if (word.empty()) return {};
+  return word + " " + aObj.ObjFullName() + signature + " OWNER TO " + aOwner;
+}
+
 void TObjs::AddOwnerDef(TDbObj* aObj, std::vector<std::string>& aList) {
   if (!aObj) return;
   // Only PostgreSQL's model keeps an owner apart from the schema, set by
   // ALTER ... OWNER TO once the object stands.
-  if (DatabaseType() == dbPostgreSQL && !aObj->OwnUser().empty()) {
-    std::string word, signature;
-    if (ObjIs<TSchData>(aObj)) {
-      if (aObj->ObjName() != "public") word = "ALTER SCHEMA";
-    } else if (ObjIs<TTblData>(aObj)) {
-      word = "ALTER TABLE";
-    } else if (auto* dmn = ObjAs<TDmnData>(aObj)) {
-      word = dmn->PGOptions && dmn->PGOptions->PGType ? "ALTER TYPE" : "ALTER DOMAIN";
-    } else if (auto* prc = ObjAs<TPrcData>(aObj)) {
-      // The argument list names the routine; ALTER FUNCTION takes no RETURNS,
-      // and a procedure is altered as one.
-      word = prc->Func ? "ALTER FUNCTION" : "ALTER PROCEDURE";
-      signature = prc->ParamDef(false);
-    } else if (auto* opr = ObjAs<TOprData>(aObj)) {
-      word = "ALTER OPERATOR";
-      signature = opr->ParamDef();
-    } else if (auto* opc = ObjAs<TOpcData>(aObj)) {
-      word = "ALTER OPERATOR CLASS";
-      signature = " USING " + opc->IdxMethod;
-    } else if (ObjIs<TViwData>(aObj)) {
-      word = "ALTER VIEW";
-    }
-    if (!word.empty()) {
-      aList.push_back(word + " " + aObj->ObjFullName() + signature + " OWNER TO " + aObj->OwnUser() + TermString());
+  if (DatabaseType() == dbPostgreSQL && !aObj->OwnUser().empty() && !ObjIs<TGnrData>(aObj)) {
+    if (std::string def = PGOwnerDef(*aObj, aObj->OwnUser()); !def.empty()) {
+      aList.push_back(def + TermString());
       aList.emplace_back();
     }
   }

@@ -747,7 +747,11 @@ void TPGSQLParser::WarnPassedOver() {
 
 void TPGSQLParser::ReadOwnerTo(TDbObj* aObj) {
   if (!IsWord("OWNER")) return;
-  if (aObj)
+  // The owner of a relation, routine, type or domain is given back to the
+  // object an update makes; the others' owners are not compared.
+  const bool kept = ObjIs<TTblData>(aObj) || ObjIs<TViwData>(aObj) || ObjIs<TGnrData>(aObj) ||
+                    ObjIs<TPrcData>(aObj) || ObjIs<TDmnData>(aObj);
+  if (aObj && !kept)
     NotePassedOver("OWNER TO of", aObj->Schema().empty() ? aObj->ObjName() : aObj->Schema() + "." + aObj->ObjName());
   NextCheck(syTo);
   NextSym();

@@ -81,6 +81,8 @@ bool TPGSQLParser::ReadPGGrantees(bool aRevoke, std::vector<std::string>& aGrant
 
 void TPGSQLParser::ParseGrant(bool aRevoke, const std::vector<std::string>* aDefaultsIn) {
   const std::int32_t line = PosY();
+  // A side that says a word of rights has them compared.
+  if (Objs) Objs->RightsStated = true;
   NextSym();
   bool optionOnly = false;
   if (aRevoke && IsWord("GRANT")) {
@@ -326,6 +328,7 @@ void TPGSQLParser::ParseAlterDefaultPrivileges() {
   // ALTER DEFAULT PRIVILEGES [FOR ROLE ...] [IN SCHEMA ...] GRANT | REVOKE ...:
   // the rights the objects made after it get. The roles of FOR ROLE are
   // taken to be those that make the script's objects.
+  if (Objs) Objs->RightsStated = true;
   NextSym();
   MustBe("PRIVILEGES");
   NextSym();

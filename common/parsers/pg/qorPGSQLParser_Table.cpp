@@ -1379,7 +1379,11 @@ void TPGSQLParser::ParseAlterTable() {
       }
       NextSym();
     } else if (IsWord("OWNER")) {
-      ReadOwnerTo(tbl);
+      // ALTER TABLE names any relation: a view's or a sequence's owner too.
+      TDbObj* owned = table;
+      if (!owned && Objs) owned = Objs->GetView(QualifiedName(schema, name));
+      if (!owned && Objs) owned = Objs->GetGenerator(QualifiedName(schema, name));
+      ReadOwnerTo(owned ? owned : tbl);
     } else if (IsWord("ATTACH")) {
       // ATTACH PARTITION child FOR VALUES ...: the partition bound is kept
       // with the child, as CREATE TABLE ... PARTITION OF keeps it.

@@ -1173,10 +1173,11 @@ TEST_F(PGParserTest, KeysOnTheSameColumnsAreOneAsTheServerMakesThem) {
   }
 }
 
-// Materialized views, policies, row-level security and owners are not
-// compared: each kind is named in one warning, with the objects that have
-// it (the first ten of a long list), and a script holding only such views
-// is read as one without objects, not refused.
+// Materialized views, policies, row-level security and a schema's owner are
+// not compared: each kind is named in one warning, with the objects that
+// have it (the first ten of a long list), and a script holding only such
+// views is read as one without objects, not refused. The owners of
+// relations and routines are read, the last one each.
 TEST_F(PGParserTest, MaterializedViewsPoliciesRowSecurityAndOwnersAreNamedInWarnings) {
   std::string script =
       "CREATE TABLE t (a int);\nCREATE MATERIALIZED VIEW IF NOT EXISTS mv AS SELECT a FROM t WITH NO DATA;\n"
@@ -1188,6 +1189,7 @@ TEST_F(PGParserTest, MaterializedViewsPoliciesRowSecurityAndOwnersAreNamedInWarn
       "CREATE VIEW v AS SELECT a FROM t;\nALTER VIEW v OWNER TO ann;\n";
   for (int i = 0; i < 12; ++i)
     script += "CREATE TABLE t" + std::to_string(i) + " (a int);\nALTER TABLE t" + std::to_string(i) + " OWNER TO ann;\n";
+  script += "CREATE SCHEMA s2;\nALTER SCHEMA s2 OWNER TO ann;\n";
   Parse(script);
   EXPECT_TRUE(Errors().empty()) << Errors().front();
   std::vector<std::string> warnings;
@@ -1196,10 +1198,13 @@ TEST_F(PGParserTest, MaterializedViewsPoliciesRowSecurityAndOwnersAreNamedInWarn
   EXPECT_EQ(warnings, (std::vector<std::string>{
                           "Not compared: CREATE MATERIALIZED VIEW public.mv, s.mv2 passed over @2",
                           "Not compared: CREATE POLICY p ON public.t, q ON public.t passed over @3",
-                          "Not compared: OWNER TO of public.t, public.f, public.v, public.t0, public.t1, public.t2, "
-                          "public.t3, public.t4, public.t5, public.t6 and 5 more passed over @5",
-                          "Not compared: ROW LEVEL SECURITY of public.t passed over @6"}));
+                          "Not compared: ROW LEVEL SECURITY of public.t passed over @6",
+                          "Not compared: OWNER TO of s2 passed over @40"}));
   EXPECT_EQ(model.Viw.Count(), 1);
+  ASSERT_NE(model.GetTable("public.t"), nullptr);
+  EXPECT_EQ(model.GetTable("public.t")->OwnUser(), "bob");
+  ASSERT_NE(model.GetView("public.v"), nullptr);
+  EXPECT_EQ(model.GetView("public.v")->OwnUser(), "ann");
 }
 
 // ---- types, domains, sequences, schemas, conversions, operators -------------------------------------
