@@ -21,6 +21,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <stop_token>
+#include <string_view>
 #include <thread>
 
 #include "extract/qorCustomScriptExtract.h"
@@ -97,6 +98,9 @@ class TStderrWriter {
   std::jthread fThread;  // last: it starts once the members it uses exist
 };
 
+// How the executor's line for each statement it runs begins.
+constexpr std::string_view kExecLinePrefix = "< Exec SQL >";
+
 bool IsSwitchPrefix(char c) { return c == '-' || c == '/'; }
 
 // Why a script cannot be read as an input, or empty when it can.
@@ -172,6 +176,17 @@ class TBatchForm : public TSideInputs, public TEngineViews, public TCompareWindo
       FirstError += m->Msg;
       return;
     }
+  }
+
+  // The first statement of an executed script that failed, with the
+  // server's error, ends the run as a comparison's error does.
+  void AddErrorWarnings(TCustomSQLExec& aExec) override {
+    if (!FirstError.empty()) return;
+    for (int i = 0; i < aExec.StatementsCount(); ++i)
+      if (const TStatement* st = aExec.GetStatement(i); !st->ErrMsg.empty()) {
+        FirstError = "The run ended on: " + st->Caption() + ": " + st->ErrMsg;
+        return;
+      }
   }
 
   TSideInput MasterSide() const override { return Master; }
@@ -374,7 +389,7 @@ int CmdLineCompare(const TCmdLineValues& v, TBatchForm& aForm, TCompareCommands&
   // The last line of a run that wrote or ran an update script.
   // The statements that may fail on rows are named before it, where the
   // script holds any.
-  if ((exitCode == ceCompared || v.Update) && LogNextLineProc) {
+  if ((v.Update ? aCommands.UpdateScriptMade() : exitCode == ceCompared) && LogNextLineProc) {
     if (const std::size_t risks = aCommands.RowRiskStatements(); risks > 0) LogNextLineProc(RowRiskLine(risks));
     if (const std::size_t taken = aCommands.RightsLossStatements(); taken > 0) LogNextLineProc(RightsLossLine(taken));
     LogNextLineProc(DataLossLine(aCommands.DataLossStatements()));
@@ -529,6 +544,10 @@ int CmdLineExecute(const std::vector<std::string>& aParams) {
   const bool logTime = settings.ReadBool("Common", "LogTime", true);
   LogNextLineProc = [stderrWriter, logFile, logDate, logTime](const std::string& aLine) {
     stderrWriter->Add(aLine);
+    // A statement about to run is on standard error before it runs: a run
+    // killed in it (where each statement commits by itself) shows the last
+    // one that ran, as the log file does.
+    if (aLine.starts_with(kExecLinePrefix)) stderrWriter->Flush();
     if (logFile->FileName.empty()) return;
     int ms = 0;
     const std::tm now = LocalNow(ms);

@@ -284,12 +284,50 @@ void TCompareCommands::CmdBreakOnErrorExecute(bool aChecked) {
   if (TCustomSQLExec* exec = fDataMod.Sorvane.SQLExec()) exec->SetBreakOnError(aChecked);
 }
 
+bool TCompareCommands::NothingLeft(const std::function<bool()>& aCompare) {
+  // The script of this comparison is not executed: its statements are no
+  // part of the run's counts.
+  const std::size_t losses = fDataLossStatements, risks = fRowRiskStatements;
+  const bool compared = aCompare();
+  fDataLossStatements = losses;
+  fRowRiskStatements = risks;
+  if (!compared || TerminateFlag) return false;
+  const TCustomSQLExec* exec = fDataMod.Sorvane.SQLExec();
+  if (!exec || !exec->IsUpdateScript()) return true;
+  // The statements still to run name what differs.
+  constexpr int kNamed = 20;
+  std::string left;
+  int named = 0, statements = 0;
+  for (int i = 0; i < exec->StatementsCount(); ++i) {
+    const TStatement* st = exec->GetStatement(i);
+    if (st->Typ == TStatType::stComment || st->Typ == TStatType::stSet || st->Typ == TStatType::stConnect ||
+        (st->ObjType == TDbObject::dboUnknown && st->Operation == TDbOperation::odbUnknown))
+      continue;
+    ++statements;
+    if (named++ < kNamed) left += "\n  " + st->Caption();
+  }
+  if (statements > kNamed) left += "\n  ... and " + std::to_string(statements - kNamed) + " more";
+  const std::string text = "The target still differs from the master after " + std::to_string(fPassCount) +
+                           (fPassCount == 1 ? " pass" : " passes") + " of Compare & Update: " +
+                           std::to_string(statements) + (statements == 1 ? " statement" : " statements") +
+                           " left to run" + left;
+  CompareLog("Error: " + text);
+  TMsgManager& messages = *fDataMod.Sorvane.MsgManager();
+  messages.AddMsg(text, TMsgType::mt_Err);
+  fWindow.ShowCmpMsg(messages);
+  return false;
+}
+
 bool TCompareCommands::CompareUpdatePasses(const std::function<bool()>& aCompare) {
   fPassCount = 0;
   fRecorded.clear();
   bool ok = true;
+  // The last pass executed its script without a failure: whether the
+  // target now matches is found by one more comparison.
+  bool updated = false;
   for (int pass = 0; pass < fConfig.RepeatCmpUpdCount; ++pass) {
     ++fPassCount;
+    updated = false;
     // A comparison that failed or was stopped leaves nothing to execute: an
     // update script is never made from a partial model.
     if (!aCompare() || TerminateFlag) {
@@ -299,6 +337,7 @@ bool TCompareCommands::CompareUpdatePasses(const std::function<bool()>& aCompare
     // This pass found nothing to update: the target matches, and a script
     // of its head alone (SET, USE) is not run.
     if (const TCustomSQLExec* found = fDataMod.Sorvane.SQLExec(); !found || !found->IsUpdateScript()) break;
+    fScriptMade = true;
     if (!fRecordFile.empty() && !RecordExecutedScript(fPassCount)) {
       ok = false;
       break;
@@ -308,9 +347,12 @@ bool TCompareCommands::CompareUpdatePasses(const std::function<bool()>& aCompare
       // A server that went away would only fail the next pass's reading.
       const TCustomSQLExec* exec = fDataMod.Sorvane.SQLExec();
       if (fBreakOnError || (exec && exec->ConnectionLost())) break;
+    } else {
+      updated = true;
     }
     if (TerminateFlag || !fConfig.RepeatCompareUpdate) break;
   }
+  if (ok && updated && !TerminateFlag && !NothingLeft(aCompare)) ok = false;
   return ok && !TerminateFlag;
 }
 
@@ -329,6 +371,7 @@ bool TCompareCommands::CmdCompareUpdateExecute() {
   fDataLossStatements = 0;
   fRowRiskStatements = 0;
   fRightsLossStatements = 0;
+  fScriptMade = false;
   fWindow.AddToLogSum("## Batch Compare/Update started.");
   bool ok = true;
   for (const std::string& caption : targets) {

@@ -97,6 +97,9 @@ class TCompareCommands {
   bool Refused() const { return fRefused; }
   // The statements of the same scripts that take rights away.
   std::size_t RightsLossStatements() const { return fRightsLossStatements; }
+  // Whether a pass of the last Compare & Update found an update script to
+  // execute (the counts above are of such scripts).
+  bool UpdateScriptMade() const { return fScriptMade; }
   // Where Compare & Update records the script each pass executes, written
   // before it runs (a later pass's script after the earlier ones); empty:
   // no record. A record that cannot be written stops the pass before it
@@ -137,6 +140,11 @@ class TCompareCommands {
   // Adds the script of the comparison just made to the record of
   // executed scripts; False when the record could not be written.
   bool RecordExecutedScript(int aPass);
+  // After the last pass of Compare & Update executed its script: one more
+  // comparison, whose script is not run. True when it finds nothing;
+  // otherwise what is left is named in the log and as the comparison's
+  // error.
+  bool NothingLeft(const std::function<bool()>& aCompare);
 
   TqorDataMod& fDataMod;
   TSideInputs& fInputs;
@@ -149,6 +157,7 @@ class TCompareCommands {
   std::size_t fRowRiskStatements = 0;
   bool fRefused = false;
   std::size_t fRightsLossStatements = 0;
+  bool fScriptMade = false;
   std::string fRecordFile;
   std::string fRecorded;  // the record's text so far, in this run of Compare & Update
 };

@@ -67,6 +67,7 @@ namespace {
   X(PQntuples) \
   X(PQresultErrorMessage) \
   X(PQresultStatus) \
+  X(PQsetNoticeProcessor) \
   X(PQstatus) \
   X(PQtransactionStatus) \
   X(PQunescapeBytea)
@@ -211,6 +212,11 @@ class TPGDriver : public TZEOSDriver {
       Disconnect();
       throw EDatabaseError(text);
     }
+    // The server's notices and warnings ("there is already a transaction in
+    // progress", "... does not exist, skipping") are not the program's
+    // output: libpq would write them to standard error, between the run's
+    // own lines.
+    Pq().PQsetNoticeProcessor(fConn, [](void*, const char*) {}, nullptr);
   }
 
   void Disconnect() override {

@@ -281,7 +281,9 @@ TEST_F(PostgresUpdateSafety, NewEnumLabelsAreCommittedBeforeTheUpdateUsesThem) {
                 "/* Create view: refunds (ViwData.CreateDependDef) */\r\n"
                 "CREATE VIEW s.refunds(\r\nid)\r\n AS \r\n"
                 "SELECT id FROM s.o WHERE st = 'refunded'::s.status\r\n;\r\n\r\n\r\n"
-                "/* Create Views... */\r\n\r\n",
+                "/* Create Views... */\r\n\r\n"
+                "/* The update begun after the new enum labels is committed */\r\n"
+                "COMMIT;\r\n\r\n",
       .Rows = "select id, st::text from s.o union all select id, note from victim order by 1, 2",
       .Want = "1|kept\n1|paid\n2|kept too\n"};
   scenarios.Scripts(c);
@@ -290,6 +292,19 @@ TEST_F(PostgresUpdateSafety, NewEnumLabelsAreCommittedBeforeTheUpdateUsesThem) {
   UpdateByProgram("u1", master, target);
   EXPECT_EQ(Query("u1", c.Rows), c.Want);
   EXPECT_EQ(Query("u1", "select enum_range(null::s.status)"), "{new,paid,refunded,void}\n");
+
+  // psql -f without -1, as most people run a script: the script ends the
+  // transaction it begins, so nothing after the labels is rolled back as
+  // psql exits.
+  Build("p1", target);
+  run.WriteAliases({Alias("P", "p1")});
+  run.WriteFile("p1-master.sql", master);
+  const std::string update = Compare({"-m:p1-master.sql", "-tdb:P"}, "p1-update.sql");
+  const RunResult plain = Psql("p1", run.Path("p1-update.sql"));
+  EXPECT_EQ(plain.ExitCode, 0) << plain.Out << plain.Err << update;
+  EXPECT_EQ(Query("p1", c.Rows), c.Want);
+  EXPECT_EQ(Query("p1", "select count(*) from pg_views where viewname = 'refunds'"), "1\n") << update;
+  scenarios.ExpectNothingBetween({"-m:p1-master.sql", "-tdb:P"}, "p1-again.sql");
 }
 
 // A materialized view is passed over, and the server refuses a new type of

@@ -102,6 +102,9 @@ void CreateDomains(TSorvane& aSorvane);
 void AlterDomains(TSorvane& aSorvane);
 // PostgreSQL: the labels added to enum types, first and committed apart.
 void AddPGEnumLabels(TSorvane& aSorvane);
+// PostgreSQL: the COMMIT at the end of a script whose enum labels
+// AddPGEnumLabels committed apart, which ends the transaction begun after them.
+void EndPGEnumLabels(TSorvane& aSorvane);
 // PostgreSQL: the new views over materialized views the target lacks, left out.
 void LeavePGViewsOverMatViews(TSorvane& aSorvane);
 void DropDomains(TSorvane& aSorvane);

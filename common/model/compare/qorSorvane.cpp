@@ -1015,13 +1015,18 @@ void AlignMySQL(TCustomObjs& master) {
     TMySQLTableOptions& m = tbl->EditMySQLOptions();
     TMySQLTableOptions& t = ref->EditMySQLOptions();
     FillEither(m.Engine, t.Engine);
+    // A side that names no set takes the other's set and collation; an
+    // empty collation of a named set is the set's default, which differs
+    // from the other's named one.
     if (m.DefCharSet().empty() != t.DefCharSet().empty()) {
-      if (m.DefCharSet().empty())
+      if (m.DefCharSet().empty()) {
         m.SetDefCharSet(t.DefCharSet());
-      else
+        m.DefCollate = t.DefCollate;
+      } else {
         t.SetDefCharSet(m.DefCharSet());
+        t.DefCollate = m.DefCollate;
+      }
     }
-    FillEither(m.DefCollate, t.DefCollate);
     // A column's BINARY is its table's binary collation, once the table's
     // character set is known from either side.
     for (TTblData* table : {tbl, ref})

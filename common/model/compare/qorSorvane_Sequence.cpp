@@ -151,6 +151,7 @@ const std::vector<TPassRow>& PassSequence() {
       {"DropGrants", kGrantKinds, kAlways, kAnyTarget, DropGrants},
       {"CreateGrants", kGrantKinds, kAlways, kAnyTarget, CreateGrants},
       {"DropRoles", Kind(coRole), kAlways, kAnyTarget, DropRoles},
+      {"EndPGEnumLabels", Kind(coDomain), kAlways, Target(dbPostgreSQL), EndPGEnumLabels},
   };
   return rows;
 }

@@ -274,6 +274,7 @@ void AlterTableColumns(TSorvane& s) {
       const TColumnTexts& finding = findings[altered.First + static_cast<std::size_t>(f)];
       TFldData* T = finding.Counterpart;
       if (!T || M.CompExclude) continue;
+      run.DescriptionWritten = false;
       if (!finding.SameTexts && M.Def() != T->Def()) {
         const int first = s.SQLExec()->StatementsCount();
         if (alterer.AlterColumn) alterer.AlterColumn(s, *table, M, *T, run);
@@ -286,7 +287,8 @@ void AlterTableColumns(TSorvane& s) {
                                        "NOT NULL");
       }
       if (!finding.SameTexts) PGSetStatistics(s, *table, M, T);
-      if (descriptions && M.Description() != T->Description()) s.SQLExec()->AddDescription(&M);
+      if (descriptions && M.Description() != T->Description() && !run.DescriptionWritten)
+        s.SQLExec()->AddDescription(&M);
     }
     if (run.Reorg) AddDB2Reorg(s, *table);
   }

@@ -46,7 +46,7 @@ int IBConversionSafety(const TFldData& M, const TFldData& T);
 bool IBSysTablesAllowed(TSorvane& aSorvane);
 
 void ASAAlterColumn(TSorvane& aSorvane, TTblData& aTable, TFldData& M, TFldData& T);
-void MySQLAlterColumn(TSorvane& aSorvane, TTblData& aTable, TFldData& M, TFldData& T);
+void MySQLAlterColumn(TSorvane& aSorvane, TTblData& aTable, TFldData& M, TFldData& T, TColumnAlterRun& aRun);
 void OracleAlterColumn(TSorvane& aSorvane, TTblData& aTable, TFldData& M, TFldData& T);
 void MSSQLAlterColumn(TSorvane& aSorvane, TTblData& aTable, TFldData& M, TFldData& T);
 void PGAlterColumn(TSorvane& aSorvane, TTblData& aTable, TFldData& M, TFldData& T);
@@ -74,8 +74,14 @@ bool DB2AlterColumn(TSorvane& aSorvane, TTblData& aTable, TFldData& M, TFldData&
 void AddDB2Reorg(TSorvane& aSorvane, const TTblData& aTable);
 
 // MySQL: moves each column that stands elsewhere in the target to its
-// master position (tables with the same number of columns only).
+// master position, the master's new columns counted in the places they
+// are added to and the target's own left out (they are dropped).
 void MySQLColumnOrder(TSorvane& aSorvane, TTblData& aMaster, TTblData& aTarget);
+// MySQL: the character set and collation of the master table aMaster for
+// its target aTarget, where they differ: CONVERT TO where a text column
+// follows the table (the columns then take the new set), the columns with
+// a set of their own written again after it; else the table's default alone.
+void MySQLAlterTableCharset(TSorvane& aSorvane, TTblData& aMaster, TTblData& aTarget);
 // Whether turning column aFrom's type into aTo's can cut or lose stored
 // values: a shorter text, a smaller number, fewer fractional digits of
 // seconds, a type of another family. A type this cannot tell (a domain's,

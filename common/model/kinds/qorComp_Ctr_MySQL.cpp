@@ -28,7 +28,8 @@ std::string MySQLDropDef(const TCtrData& aCtr, const std::string& aAlterTable) {
           if (const TFldData* column = table->Flds.FindObject(aCtr.Flds.Names(i)); column && column->AutoInc) {
             std::string type = column->TypeDef();
             if (const std::size_t at = type.find(" AUTO_INCREMENT"); at != std::string::npos) type.erase(at, 15);
-            autoInc += " MODIFY COLUMN " + aCtr.QuoteIdent(column->ObjName()) + " " + type + ",";
+            autoInc += " MODIFY COLUMN " + aCtr.QuoteIdent(column->ObjName()) + " " + type +
+                       MySQLCommentClause(column->Description()) + ",";
           }
       return aAlterTable + autoInc + " DROP PRIMARY KEY";
     }
@@ -50,7 +51,8 @@ std::string MySQLDropDef(const TCtrData& aCtr, const std::string& aAlterTable) {
       if (aCtr.ctType() == ctCheck && !named && aCtr.Objs())
         if (const TTblData* table = aCtr.Objs()->Tbl.FindObject(aCtr.TblName()))
           if (const TFldData* column = table->Flds.FindObject(aCtr.SysName()))
-            return aAlterTable + " MODIFY COLUMN " + aCtr.QuoteIdent(column->ObjName()) + " " + column->TypeDef();
+            return aAlterTable + " MODIFY COLUMN " + aCtr.QuoteIdent(column->ObjName()) + " " + column->TypeDef() +
+                   MySQLCommentClause(column->Description());
       if (named || !aCtr.SysName().empty())
         return aAlterTable + " DROP CONSTRAINT " + aCtr.QuoteIdent(named ? aCtr.ObjName() : aCtr.SysName());
       return {};

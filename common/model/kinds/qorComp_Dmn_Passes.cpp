@@ -353,6 +353,21 @@ void AddPGEnumLabels(TSorvane& s) {
   exec.Add("BEGIN", TStatType::stStatement, "", TDbObject::dboUnknown, TDbOperation::odbUnknown);
 }
 
+void EndPGEnumLabels(TSorvane& s) {
+  TCustomSQLExec& exec = *s.SQLExec();
+  bool begun = false;
+  for (int i = 0; i < exec.StatementsCount() && !begun; ++i) {
+    const TStatement* st = exec.GetStatement(i);
+    begun = st->Typ == TStatType::stStatement && st->Operation == TDbOperation::odbUnknown && st->ObjName.empty() &&
+            st->Text.size() == 1 && st->Text.front() == "BEGIN";
+  }
+  if (!begun) return;
+  // The transaction begun after the labels ends with the script: psql
+  // without -1 would otherwise roll the rest back as it exits.
+  exec.AddComment("/* The update begun after the new enum labels is committed */");
+  exec.Add("COMMIT", TStatType::stStatement, "", TDbObject::dboUnknown, TDbOperation::odbCommit);
+}
+
 // PostgreSQL alters a domain's default, nullability and checks in place; a
 // new base type takes a new domain.
 void AlterPGDomain(TSorvane& s, TDmnData* M, TDmnData* T) {

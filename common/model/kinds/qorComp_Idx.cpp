@@ -4,6 +4,7 @@
 #include "model/kinds/qorComp_Idx.h"
 
 #include <cstddef>
+#include <string>
 #include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
@@ -309,6 +310,53 @@ bool NothingToAlter(const TIdxData& m, bool aDescriptions) {
          m.Active == r->Active && (!aDescriptions || m.Description() == r->Description()) && m.SameTextsAs(*r);
 }
 
+// The target's foreign keys that stay, by their table, found once when an
+// index of a table that may have one is made anew.
+class TKeptForeignKeys {
+ public:
+  explicit TKeptForeignKeys(TObjs& aTarget) : fTarget(aTarget) {}
+  // Whether a foreign key that stays on r's table begins with r's columns
+  // and no other index or key of the table that stays begins so.
+  bool Need(const TIdxData& r) {
+    if (!fFound) Find();
+    const auto at = fKeys.find(r.TblName.str());
+    if (at == fKeys.end()) return false;
+    for (const TCtrData* fk : at->second) {
+      if (fk->ctType() != TConstraintType::ctFKey || !Begins(r.Flds, fk->Flds)) continue;
+      bool served = false;
+      for (const TCtrData* k : at->second)
+        served = served || ((k->ctType() == TConstraintType::ctPKey || k->ctType() == TConstraintType::ctUnique) &&
+                            Begins(k->Flds, fk->Flds));
+      if (const auto others = fIndexes.find(r.TblName.str()); others != fIndexes.end())
+        for (const TIdxData* idx : others->second)
+          served = served || (idx != &r && Begins(idx->Flds, fk->Flds));
+      if (!served) return true;
+    }
+    return false;
+  }
+
+ private:
+  static bool Begins(const TOwnedNamedList<TFldData>& aIndex, const TOwnedNamedList<TFldData>& aColumns) {
+    if (aIndex.Count() < aColumns.Count() || aColumns.Empty()) return false;
+    for (int i = 0; i < aColumns.Count(); ++i)
+      if (!SameText(aIndex.Names(i), aColumns.Names(i))) return false;
+    return true;
+  }
+  void Find() {
+    fFound = true;
+    for (const auto& entry : fTarget.Ctr)
+      if (const TCtrData* k = entry.Obj.get(); k && k->ObjCreated()) fKeys[k->TblName()].push_back(k);
+    for (const auto& entry : fTarget.Idx)
+      if (const TIdxData* idx = entry.Obj.get(); idx && idx->ObjCreated() && !idx->CompExclude)
+        fIndexes[idx->TblName.str()].push_back(idx);
+  }
+
+  TObjs& fTarget;
+  bool fFound = false;
+  std::unordered_map<std::string, std::vector<const TCtrData*>> fKeys;
+  std::unordered_map<std::string, std::vector<const TIdxData*>> fIndexes;
+};
+
 }  // namespace
 
 void AlterIndexes(TSorvane& aSorvane) {
@@ -327,6 +375,7 @@ void AlterIndexes(TSorvane& aSorvane) {
         aFinding.Quiet = m.CompExclude || NothingToAlter(m, descriptions);
       },
       kIndexesWorthAThread);
+  TKeptForeignKeys keptKeys(*aSorvane.TObjs());
   auto alter = [&](TIdxData& m) {
     auto* r = ObjAs<TIdxData>(m.RefObj());
     if (!r) return;
@@ -352,6 +401,13 @@ void AlterIndexes(TSorvane& aSorvane) {
       }
       if (m.Clustered != r->Clustered) header.Write();
       ClusterOn(exec, m, r);
+    } else if (IdxRenderOf(m).RedefineDef && r->ObjName() == m.ObjName() && r->TblName == m.TblName &&
+               keptKeys.Need(*r)) {
+      header.Write();
+      exec.Add(IdxRenderOf(m).RedefineDef(m), TStatType::stStatement, m.ObjName(), TDbObject::dboIndex,
+               TDbOperation::odbAlter);
+      r->SetObjCreated(false);
+      m.SetObjCreated(true);
     } else {
       header.Write();
       r->DropDependDef();

@@ -124,6 +124,10 @@ struct TIdxRender {
   // target's index, null for a new one), which the server keeps apart from
   // the index; null where CREATE INDEX says all.
   void (*ClusterOn)(TCustomSQLExec& aExec, const TIdxData& m, const TIdxData* aWas) = nullptr;
+  // One statement that drops an index and makes it anew with m's
+  // definition, for an index the server may not be without for a moment (a
+  // foreign key needs it); null where the drop and the create are apart.
+  std::string (*RedefineDef)(const TIdxData& m) = nullptr;
 };
 
 extern const TIdxRender kIBIdxRender;
@@ -206,6 +210,9 @@ struct TColumnAlterRun {
   bool BlankLineAtEnd = false;
   // The table waits for a REORG (DB2).
   bool Reorg = false;
+  // The column's alteration wrote the master's comment with it (MySQL's
+  // MODIFY restates the whole column): no statement of its own follows.
+  bool DescriptionWritten = false;
 };
 
 struct TColumnAlterer {

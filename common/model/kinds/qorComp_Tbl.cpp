@@ -410,6 +410,8 @@ void TFldData::Assign(const TFldData& fData) {
     rare.Logged = from.Logged;
     rare.Compact = from.Compact;
     rare.JavaLangType = from.JavaLangType;
+    rare.Invisible = from.Invisible;
+    rare.Compressed = from.Compressed;
   }
 }
 

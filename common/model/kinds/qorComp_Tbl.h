@@ -104,6 +104,9 @@ void FoldMySQL8ColumnChecks(TCustomObjs& aMaster);
 // MySQL: the column text of TypeDef with a generated column's expression
 // reduced by MySQLExprKey, by which two columns compare.
 std::string MySQLColumnKey(const TFldData& aFld);
+// MySQL: the COMMENT clause of a column text (with its leading space), empty
+// for no comment. A MODIFY or CHANGE COLUMN without it takes the comment away.
+std::string MySQLCommentClause(const std::string& aComment);
 // MySQL: what the server keeps with a routine or trigger besides its text:
 // the sql_mode it was created under, which it runs under, and its definer,
 // whose rights a SQL SECURITY DEFINER routine runs with. Either is unknown
@@ -388,6 +391,8 @@ class TFldData : public TDbObj {
     TRareString BlobSubTypeIdent;
     // MySQL and MariaDB: a column SELECT * leaves out (INVISIBLE).
     bool Invisible = false;
+    // MariaDB: a column whose values the server keeps compressed (COMPRESSED).
+    bool Compressed = false;
     // PostgreSQL, read live: the materialized views that read the column
     // (qualified, joined by ", "), which the comparison passes over.
     TRareString ReadByMatViews;

@@ -160,6 +160,10 @@ std::string MySQLColumnKey(const TFldData& aFld) {
   return s;
 }
 
+std::string MySQLCommentClause(const std::string& aComment) {
+  return aComment.empty() ? std::string() : " COMMENT " + SQLQuotedStr(aComment, TDatabaseType::dbMySQL);
+}
+
 std::string MySQLSqlMode(std::string_view aModes) {
   // The order of the server's list of modes; one it does not list follows them.
   static constexpr std::string_view kOrder[] = {
@@ -418,6 +422,8 @@ std::string TFldData::MySQLTypeDef() const {
       if (precision) s += Parens(Precision);
       break;
   }
+  // Where the server writes it, right after the type.
+  if (Rare().Compressed) s += " COMPRESSED";
   if (!CharSet.empty()) s += " CHARACTER SET " + CharSet;
   if (!Collation().empty()) s += " COLLATE " + Collation();
   if (Unsigned) s += " UNSIGNED";
@@ -444,7 +450,8 @@ std::string TFldData::MySQLTypeDef() const {
 namespace {
 
 bool MySQLSameTableOptions(const TTblData& aMaster, const TTblData& aTarget) {
-  return aMaster.MySQLOptions().Engine == aTarget.MySQLOptions().Engine && SameMySQLPartitioning(aMaster, aTarget);
+  return SameText(aMaster.MySQLOptions().Engine, aTarget.MySQLOptions().Engine) &&
+         SameMySQLPartitioning(aMaster, aTarget);
 }
 
 }  // namespace

@@ -246,7 +246,9 @@ bool WriteTablePair(const TTablePair& p, const TColumnFinding* finding, bool aMy
   t.Exists = true;
   t.SetObjCreated(true);
   t.Compare = t.Description() == r->Description();
-  if (aMySQLTarget && t.MySQLOptions().DefCharSet() != r->MySQLOptions().DefCharSet()) t.Compare = false;
+  if (aMySQLTarget && (t.MySQLOptions().DefCharSet() != r->MySQLOptions().DefCharSet() ||
+                       t.MySQLOptions().DefCollate != r->MySQLOptions().DefCollate))
+    t.Compare = false;
   if (const TTblRender& render = TblRenderOf(t.DatabaseType()); render.SameOptions && !render.SameOptions(t, *r))
     t.Compare = false;
   bool aligned = t.Flds.Count() == r->Flds.Count() && !t.Flds.Sorted() && !r->Flds.Sorted() &&
@@ -690,12 +692,11 @@ void AlterTables(TSorvane& s) {
       const std::string name = s.QuoteIdent(r->ObjName());
       const TMySQLTableOptions& mine = t.MySQLOptions();
       const TMySQLTableOptions& theirs = r->MySQLOptions();
-      if (!mine.Engine.empty() && !theirs.Engine.empty() && mine.Engine != theirs.Engine)
+      // The server takes an engine's name without case (INNODB is InnoDB).
+      if (!mine.Engine.empty() && !theirs.Engine.empty() && !SameText(mine.Engine, theirs.Engine))
         exec.Add("ALTER TABLE " + name + " ENGINE=" + mine.Engine, TStatType::stStatement, r->ObjName(),
                  TDbObject::dboTable, TDbOperation::odbAlter);
-      if (!mine.DefCharSet().empty() && mine.DefCharSet() != theirs.DefCharSet())
-        exec.Add("ALTER TABLE " + name + " DEFAULT CHARSET=" + mine.DefCharSet(), TStatType::stStatement,
-                 r->ObjName(), TDbObject::dboTable, TDbOperation::odbAlter);
+      MySQLAlterTableCharset(s, t, *r);
       // A new partitioning moves the rows into the new partitions.
       if (!SameMySQLPartitioning(t, *r)) {
         const std::string& partitions = t.Rare().Partition1;

@@ -397,7 +397,13 @@ void TMySQLParser::ReadColumnAttributes(TDbObj* aOwner, TFldData* aFld) {
     } else if (Sy == syIdent && StrQuoteCh != '`' && IsWord("VISIBLE")) {
       NextSym();
     } else if (Sy == syIdent && IsWord("COMPRESSED")) {
+      aFld->EditRare().Compressed = true;
       NextSym();
+      // COMPRESSED=zlib names the one method the server has.
+      if (Sy == syEqual) {
+        NextSym();
+        NextSym();
+      }
     } else if (Sy == syAs || (Sy == syIdent && StrQuoteCh != '`' && IsWord("GENERATED"))) {
       // [GENERATED ALWAYS] AS (expression) [VIRTUAL | STORED | PERSISTENT]:
       // the expression with its parentheses; a stored column is Persisted.

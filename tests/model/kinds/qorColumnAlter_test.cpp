@@ -319,8 +319,8 @@ TEST_F(ColumnAlter, MySQLMovesColumnsToTheirMasterPlace) {
   AddTable(Tg(), "T", {{"CODE"}, {"Id"}, {"NAME"}});
   EXPECT_EQ(ComparePasses(),
             "ALTER TABLE T MODIFY COLUMN `Id` INTEGER FIRST;\r\n"
-            "ALTER TABLE T MODIFY COLUMN NAME INTEGER AFTER `Id`;\r\n"
-            "ALTER TABLE T MODIFY COLUMN CODE INTEGER AFTER NAME;\r\n");
+            "ALTER TABLE T MODIFY COLUMN NAME INTEGER AFTER `Id`;\r\n");
+  // CODE stands last once the two before it have moved: no move of its own.
 }
 
 TEST_F(ColumnAlter, MySQLModifiesAChangedColumn) {
