@@ -193,6 +193,7 @@ class TBatchForm : public TSideInputs, public TEngineViews, public TCompareWindo
   TSideInput TargetSide() const override { return Target; }
   bool FullLog() const override { return fFullLog; }
   bool ShowsMetadata() const override { return false; }
+  bool ShowsUpdateScript() const override { return false; }
   std::string ResultFileName() const override { return fResultFile; }
   void SetResultFileName(const std::string& aName) { fResultFile = aName; }
 

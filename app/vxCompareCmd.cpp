@@ -3,6 +3,7 @@
 #include "vxCompareCmd.h"
 
 #include "model/base/qorCodec.h"
+#include "access/qorSQL_Exec.h"
 #include "model/objects/qorCompObj.h"
 #include "model/base/qorMsg.h"
 #include "qor_CompCfg.h"
@@ -198,7 +199,9 @@ bool TCompareCommands::CmdCompareExecute() {
   if (!CompareDataBases()) {
     CompareLog("!!! < Comparing finished Abnormally... >");
   } else if (!TerminateFlag) {
-    result = SaveUpdateScript(fDataMod.TakeRenderedScript());
+    // Unless the views showed it, the script is rendered as it is saved, and
+    // its statements record their lines as they would have for the views.
+    result = SaveUpdateScript(fDataMod.TakeRenderedScript(), true);
     if (!result)
       CompareLog("!!! < Comparing finished Abnormally... >");
     else if (!TerminateFlag)
@@ -210,7 +213,7 @@ bool TCompareCommands::CmdCompareExecute() {
 
 bool TCompareCommands::CmdUpdScriptSaveExecute() { return SaveUpdateScript(std::nullopt); }
 
-bool TCompareCommands::SaveUpdateScript(std::optional<std::vector<std::string>> aRendered) {
+bool TCompareCommands::SaveUpdateScript(std::optional<std::vector<std::string>> aRendered, bool aRenumber) {
   const std::string fileName = fWindow.ResultFileName();
   if (fileName.empty()) {
     ShowMsg("Update-script: File name is empty...");
@@ -219,12 +222,51 @@ bool TCompareCommands::SaveUpdateScript(std::optional<std::vector<std::string>> 
   TCustomSQLExec* exec = fDataMod.Sorvane.SQLExec();
   if (!exec) return false;
   if (!aRendered) {
+    exec->SetEncode(fConfig.Encode());
+    // Written as UTF-8 the script goes out a piece at a time as it is made:
+    // held whole as lines, as text and as encoded bytes, it took several
+    // times its size on top of the statements.
+    auto* sqlExec = dynamic_cast<TSQLExec*>(exec);
+    if (sqlExec && (exec->Encode() == TqorEncode::encDefault || exec->Encode() == TqorEncode::encUTF8)) {
+      if (!WriteScriptFileAsMade(fileName, *sqlExec, aRenumber)) return false;
+      CompareLog("Update-script saved to: " + fileName);
+      return true;
+    }
     aRendered.emplace();
-    exec->GetScript(*aRendered, false);
+    exec->GetScript(*aRendered, aRenumber);
   }
-  if (!WriteScriptFile(fileName, ScriptText(*aRendered))) return false;
+  std::string text = ScriptText(*aRendered);
+  // The lines go before the text is encoded.
+  aRendered.reset();
+  if (!WriteScriptFile(fileName, text)) return false;
   CompareLog("Update-script saved to: " + fileName);
   return true;
+}
+
+bool TCompareCommands::WriteScriptFileAsMade(const std::string& aFileName, TSQLExec& aExec, bool aRenumber) {
+  // Pieces of about this size go to the file.
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  std::string error;
+  const bool ok = WriteFileAtomicBy(
+      aFileName,
+      [&](const TBytesWriter& aWrite) {
+        std::string piece;
+        piece.reserve(kPiece + 4096);
+        if (aExec.Encode() == TqorEncode::encUTF8) piece = "\xEF\xBB\xBF";
+        bool written = true;
+        TScriptLines lines([&](std::string_view aLine) {
+          piece += aLine;
+          piece += "\r\n";
+          if (piece.size() < kPiece || !written) return;
+          written = aWrite(piece);
+          piece.clear();
+        });
+        aExec.WriteScript(lines, aRenumber);
+        return written && aWrite(piece);
+      },
+      &error);
+  if (!ok) CompareLog(error.empty() ? "Cannot write " + aFileName : error);
+  return ok;
 }
 
 bool TCompareCommands::WriteScriptFile(const std::string& aFileName, const std::string& aText) {

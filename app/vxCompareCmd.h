@@ -15,6 +15,7 @@ namespace qor {
 class TqorDataMod;
 class tqorConfig;
 class TCustomSQLExec;
+class TSQLExec;
 class TProfileData;
 
 // What the Compare command needs of the main window beyond the side inputs.
@@ -133,10 +134,15 @@ class TCompareCommands {
  private:
   // Saves these lines of the update script, or the script rendered now
   // when there are none.
-  bool SaveUpdateScript(std::optional<std::vector<std::string>> aRendered);
+  // Saves the lines rendered, or renders the statement list anew (each
+  // statement then records its line where aRenumber asks).
+  bool SaveUpdateScript(std::optional<std::vector<std::string>> aRendered, bool aRenumber = false);
   // Writes the script text of these lines (each ending with CR LF) to the
   // file in the configured encoding; logs why it could not.
   bool WriteScriptFile(const std::string& aFileName, const std::string& aText);
+  // The executor's script written to the file as it is made, in the
+  // executor's encoding (UTF-8, with or without its mark).
+  bool WriteScriptFileAsMade(const std::string& aFileName, TSQLExec& aExec, bool aRenumber);
   // Adds the script of the comparison just made to the record of
   // executed scripts; False when the record could not be written.
   bool RecordExecutedScript(int aPass);

@@ -66,6 +66,10 @@ class TEngineViews {
   virtual bool ShowsMetadata() const { return true; }
   virtual void ShowMetadata(const std::vector<std::string>& /*aMaster*/, const std::vector<std::string>& /*aTarget*/) {}
   virtual void BuildDataTree(TObjs* /*aMaster*/, TObjs* /*aTarget*/) {}
+  // False for views that never show the update script: the module then
+  // does not render it as lines for them, and a save writes it out from the
+  // statements as it is made instead of holding it whole.
+  virtual bool ShowsUpdateScript() const { return true; }
   // The rendered update script, with the dialect for highlighting.
   virtual void ShowUpdateScript(const std::vector<std::string>& /*aLines*/, TDatabaseType /*aDialect*/) {}
   virtual void BuildUpdateTree() {}

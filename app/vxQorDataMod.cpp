@@ -468,7 +468,7 @@ void TqorDataMod::SorvaneAfterCompare(TObject*) {
   const TObjs* target = Sorvane.TObjs();
   const TDatabaseType targetType = target ? target->DatabaseType() : TDatabaseType::dbAbstract;
   Log("Showing Result Script...");
-  if (exec) {
+  if (exec && (!fViews || fViews->ShowsUpdateScript())) {
     std::vector<std::string> lines;
     exec->GetScript(lines, true);
     if (fViews) fViews->ShowUpdateScript(lines, targetType);

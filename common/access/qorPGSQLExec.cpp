@@ -19,7 +19,7 @@ void TPGSQLExec::SetCurrentSchema(const std::string& aValue) {
   fSearchPath = path;
 }
 
-void TPGSQLExec::GetScript(std::vector<std::string>& sList, bool LineReNumber) {
+void TPGSQLExec::WriteScriptHead(TScriptLines& aOut) {
   // Literals are written with their quotes doubled and their backslashes as
   // they are: read so only with this setting on.
   // A script that sets it first itself (the table-data comparer's) gets it once.
@@ -28,10 +28,9 @@ void TPGSQLExec::GetScript(std::vector<std::string>& sList, bool LineReNumber) {
     return SameText(Trim(GetStatement(0)->Text[0]), "SET standard_conforming_strings = on");
   };
   if (IsUpdateScript() && !setsItFirst()) {
-    sList.emplace_back("SET standard_conforming_strings = on;");
-    sList.emplace_back();
+    aOut.Add("SET standard_conforming_strings = on;");
+    aOut.Add("");
   }
-  TSQLExec::GetScript(sList, LineReNumber);
 }
 
 void TPGSQLExec::LoadScript(const std::vector<std::string>& aScript) {

@@ -22,7 +22,7 @@ class TPGSQLExec : public TSQLExec {
   void LoadScript(const std::vector<std::string>& aScript) override;
   // A script that changes anything begins by setting what its literals rely
   // on, so that psql reads it as our sessions do whatever the server sets.
-  void GetScript(std::vector<std::string>& sList, bool LineReNumber) override;
+  void WriteScriptHead(TScriptLines& aOut) override;
   bool ExecuteScript() override { return ExecuteScriptOnOpenConnection(); }
   // A run that breaks on an error is one transaction: a failure leaves the
   // target as it was.

@@ -14,15 +14,15 @@ namespace {
 
 // Appends a text cut at every CR LF, one piece a line: a text that ends in
 // CR LF therefore adds an empty last line.
-void WriteText(std::vector<std::string>& sList, std::string_view aText) {
+void WriteText(TScriptLines& sList, std::string_view aText) {
   std::size_t start = 0;
   for (;;) {
     const std::size_t pos = aText.find("\r\n", start);
     if (pos == std::string_view::npos) {
-      sList.emplace_back(aText.substr(start));
+      sList.Add(aText.substr(start));
       return;
     }
-    sList.emplace_back(aText.substr(start, pos - start));
+    sList.Add(aText.substr(start, pos - start));
     start = pos + 2;
   }
 }
@@ -108,6 +108,12 @@ void TSQLExec::Add_Commit() {
 }
 
 void TSQLExec::GetScript(std::vector<std::string>& sList, bool LineReNumber) {
+  TScriptLines out(sList);
+  WriteScript(out, LineReNumber);
+}
+
+void TSQLExec::WriteScript(TScriptLines& sList, bool LineReNumber) {
+  WriteScriptHead(sList);
   // The COMMIT after each statement and the RECONNECT statement are
   // InterBase/Firebird's alone: the option is in its server options record,
   // and only its scripts reconnect (AddReConnect).
@@ -125,14 +131,14 @@ void TSQLExec::GetScript(std::vector<std::string>& sList, bool LineReNumber) {
                               : dialect.BodyEndAfterText
                                   ? std::string(dialect.BodyTerm) + "\r\n"
                                   : "\r\n" + std::string(dialect.BodyTerm) + "\r\n";
-  Line = static_cast<std::int32_t>(sList.size());
+  Line = static_cast<std::int32_t>(sList.Count());
   bool inTermBlock = false;
   // Each statement's text is put together in these, reused from one to the next.
   std::string whole, joined;
 
   for (const auto& entry : StatSeq) {
     TStatement& st = *entry;
-    if (LineReNumber) st.Line = static_cast<std::int32_t>(sList.size());
+    if (LineReNumber) st.Line = static_cast<std::int32_t>(sList.Count());
     if (st.Disabled) continue;
 
     const bool body = IsBodyStatement(st.Typ);
@@ -140,16 +146,16 @@ void TSQLExec::GetScript(std::vector<std::string>& sList, bool LineReNumber) {
     if (body && !inTermBlock) {
       inTermBlock = true;
       if (termBlocks) {
-        sList.emplace_back(dialect.BodyTermOn);
-        sList.emplace_back();
-        if (LineReNumber) st.Line = static_cast<std::int32_t>(sList.size());
+        sList.Add(dialect.BodyTermOn);
+        sList.Add("");
+        if (LineReNumber) st.Line = static_cast<std::int32_t>(sList.Count());
       }
     } else if (!body && st.Typ != TStatType::stComment && inTermBlock) {
       inTermBlock = false;
       if (termBlocks) {
-        sList.emplace_back(dialect.BodyTermOff);
-        sList.emplace_back();
-        if (LineReNumber) st.Line = static_cast<std::int32_t>(sList.size());
+        sList.Add(dialect.BodyTermOff);
+        sList.Add("");
+        if (LineReNumber) st.Line = static_cast<std::int32_t>(sList.Count());
       }
     }
 
@@ -187,11 +193,11 @@ void TSQLExec::GetScript(std::vector<std::string>& sList, bool LineReNumber) {
                                             : std::string();
                !term.empty() && term != dialect.BodyTerm) {
       // The body holds the block's terminator: it is ended by another.
-      sList.push_back(std::string(dialect.BodyTermSwitch) + term);
-      sList.emplace_back();
+      sList.Add(std::string(dialect.BodyTermSwitch) + term);
+      sList.Add("");
       writeWith(trimmed, "\r\n" + term + "\r\n");
-      sList.emplace_back(dialect.BodyTermOn);
-      sList.emplace_back();
+      sList.Add(dialect.BodyTermOn);
+      sList.Add("");
     } else if (bodyText) {
       if (bodyEnd.empty())
         writeWith(trimmed, typeTerm);
@@ -233,12 +239,12 @@ void TSQLExec::GetScript(std::vector<std::string>& sList, bool LineReNumber) {
     if (generateCommit &&
         (st.Typ == TStatType::stStatement || st.Typ == TStatType::stProcedure || st.Typ == TStatType::stTrigger ||
          st.Typ == TStatType::stDescription || st.Typ == TStatType::stPackage))
-      sList.emplace_back(inTermBlock ? "COMMIT WORK ^" : "COMMIT WORK;");
+      sList.Add(inTermBlock ? "COMMIT WORK ^" : "COMMIT WORK;");
   }
 
   if (inTermBlock && termBlocks) {
-    sList.emplace_back(dialect.BodyTermOff);
-    sList.emplace_back();
+    sList.Add(dialect.BodyTermOff);
+    sList.Add("");
   }
 }
 

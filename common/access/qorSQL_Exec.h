@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/objects/qorClasses.h"
@@ -16,6 +18,29 @@ namespace qor {
 
 class TCustomObjs;
 class TCustomSQLParser;
+
+// Where the script text goes, a line at a time: appended to a list of lines,
+// or handed to a writer as it is made, so that a large update script is
+// written out without being held whole.
+class TScriptLines {
+ public:
+  explicit TScriptLines(std::vector<std::string>& aList) : fList(&aList), fCount(aList.size()) {}
+  explicit TScriptLines(std::function<void(std::string_view)> aWrite) : fWrite(std::move(aWrite)) {}
+  void Add(std::string_view aLine) {
+    if (fList)
+      fList->emplace_back(aLine);
+    else
+      fWrite(aLine);
+    ++fCount;
+  }
+  // The lines so far, those the list held before included.
+  std::size_t Count() const { return fCount; }
+
+ private:
+  std::vector<std::string>* fList = nullptr;
+  std::function<void(std::string_view)> fWrite;
+  std::size_t fCount = 0;
+};
 
 // Lets the host give the value of a statement parameter (NULL when it gives none).
 using TGetParamValueEvent = std::function<void(TObject* Sender, TParam& Param)>;
@@ -45,6 +70,11 @@ class TSQLExec : public TCustomSQLExec, public TServerOptionsSet<TIBSQLExecOptio
   // "SET TERM" blocks, and COMMIT WORK lines when the compare options ask.
   // With LineReNumber each statement records the line where it begins.
   void GetScript(std::vector<std::string>& sList, bool LineReNumber) override;
+  // The same lines, each handed to aOut as it is made.
+  void WriteScript(TScriptLines& aOut, bool LineReNumber);
+
+  // Lines a dialect's script begins with, before the statements.
+  virtual void WriteScriptHead(TScriptLines& /*aOut*/) {}
 
   // ---- running the list against a database
   // The connection the executor runs on (not owned: the application keeps

@@ -4,6 +4,10 @@
 // the server's own dump of it shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "ExecutorRun.h"
 #include "ScenarioRunner.h"
 #include "mariadb_harness.h"
@@ -132,6 +136,70 @@ TEST_F(MariaDB, MSSQLMasterConvertsIntoAMariaDBUpdate) {
                            "REMARK LONGTEXT", "TOTAL DECIMAL(19,4)"})
     EXPECT_NE(update.find(text), std::string::npos) << text << "\n" << update;
   const std::string db = NewDatabase("converted");
+  r = server->Run(run.dir, db, run.Path("update.sql"));
+  ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << update;
+  r = server->Dump(run.dir, db, run.Path("dump.sql"));
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  r = run.Sorvane({"master.sql", "dump.sql", "again.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_NE(r.Err.find(testutil::kNoDifferenceSaid), std::string::npos)
+      << update << run.Read("again.sql") << run.Read("dump.sql");
+}
+
+// Tables made anew each take, inside their CREATE TABLE, their own keys and
+// indexes (a unique constraint is a unique index to the server), each once
+// and in the model's order, and none of another table's:
+// not the key of the table a foreign key refers to, nor a key of a table
+// that refers to them, nor of one referring to itself. The server builds
+// the master from the script and the comparison finds nothing left to do.
+TEST_F(MariaDB, NewTablesTakeTheirOwnKeysAndIndexes) {
+  if (!NeedServer()) SORVANE_ENGINE_MISSING(skipReason);
+  run.WriteFile("master.sql",
+                "CREATE TABLE `parent` (\n  `id` int NOT NULL,\n  `code` varchar(20) NOT NULL,\n"
+                "  `name` varchar(80) DEFAULT NULL,\n  PRIMARY KEY (`id`),\n"
+                "  CONSTRAINT `uq_parent_code` UNIQUE (`code`),\n  KEY `ix_parent_name` (`name`),\n"
+                "  UNIQUE KEY `ux_parent_name_code` (`name`,`code`)\n) ENGINE=InnoDB;\n"
+                "CREATE TABLE `child` (\n  `id` int NOT NULL,\n  `parent_id` int DEFAULT NULL,\n"
+                "  `up_id` int DEFAULT NULL,\n  PRIMARY KEY (`id`),\n  KEY `ix_child_parent` (`parent_id`),\n"
+                "  KEY `ix_child_up` (`up_id`),\n"
+                "  CONSTRAINT `fk_child_parent` FOREIGN KEY (`parent_id`) REFERENCES `parent` (`id`),\n"
+                "  CONSTRAINT `fk_child_up` FOREIGN KEY (`up_id`) REFERENCES `child` (`id`)\n) ENGINE=InnoDB;\n"
+                "CREATE TABLE `plain` (\n  `v` int DEFAULT NULL\n) ENGINE=InnoDB;\n");
+  run.WriteFile("target.sql", "-- nothing yet\n");
+  run.WriteSettings("[Database]\nDatabaseTypeM=2\nDatabaseTypeT=2\n");
+  RunResult r = run.Sorvane({"master.sql", "target.sql", "update.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  const std::string update = run.Read("update.sql");
+  // The text of a table's CREATE TABLE statement.
+  const auto createOf = [&](const std::string& aTable) {
+    const std::size_t at = update.find("CREATE TABLE `" + aTable + "`");
+    if (at == std::string::npos) return std::string();
+    return update.substr(at, update.find(';', at) - at);
+  };
+  struct TCase {
+    const char* Table;
+    std::vector<std::string> Own;  // in this order, each once
+  };
+  const std::vector<std::string> all = {"PRIMARY KEY",   "uq_parent_code",  "ix_parent_name", "ux_parent_name_code",
+                                        "ix_child_parent", "ix_child_up"};
+  for (const TCase& c : {TCase{"parent", {"PRIMARY KEY", "ix_parent_name", "uq_parent_code", "ux_parent_name_code"}},
+                         TCase{"child", {"PRIMARY KEY", "ix_child_parent", "ix_child_up"}}, TCase{"plain", {}}}) {
+    const std::string create = createOf(c.Table);
+    ASSERT_FALSE(create.empty()) << c.Table << "\n" << update;
+    std::size_t last = 0;
+    for (const std::string& own : c.Own) {
+      const std::size_t at = create.find(own);
+      EXPECT_NE(at, std::string::npos) << own << "\n" << create;
+      EXPECT_EQ(create.find(own, at + 1), std::string::npos) << own << " twice\n" << create;
+      EXPECT_GE(at, last) << own << " out of order\n" << create;
+      last = at;
+    }
+    for (const std::string& other : all) {
+      if (std::find(c.Own.begin(), c.Own.end(), other) != c.Own.end()) continue;
+      EXPECT_EQ(create.find(other), std::string::npos) << other << " in " << c.Table << "\n" << create;
+    }
+  }
+  const std::string db = NewDatabase("ownkeys");
   r = server->Run(run.dir, db, run.Path("update.sql"));
   ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << update;
   r = server->Dump(run.dir, db, run.Path("dump.sql"));

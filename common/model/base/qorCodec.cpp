@@ -317,6 +317,11 @@ bool LoadLinesFromFile(const std::string& fileName, std::vector<std::string>& li
 }
 
 bool WriteFileAtomic(const std::string& fileName, std::string_view bytes, std::string* error, unsigned permissions) {
+  return WriteFileAtomicBy(
+      fileName, [bytes](const TBytesWriter& aWrite) { return aWrite(bytes); }, error, permissions);
+}
+bool WriteFileAtomicBy(const std::string& fileName, const std::function<bool(const TBytesWriter&)>& aProduce,
+                       std::string* error, unsigned permissions) {
   auto fail = [&](const std::string& what, int err) {
     if (error) *error = what + ": " + std::strerror(err);
     return false;
@@ -360,15 +365,22 @@ bool WriteFileAtomic(const std::string& fileName, std::string_view bytes, std::s
     mode = static_cast<mode_t>(permissions) & 0600 & ~mask;
   }
   bool ok = ::fchmod(fd, mode) == 0;
-  for (std::size_t done = 0; ok && done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
-  }
+  int writeErr = 0;
+  const TBytesWriter write = [&](std::string_view bytes) {
+    bool written = true;
+    for (std::size_t done = 0; written && done < bytes.size();) {
+      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      written = n > 0;
+      if (written) done += static_cast<std::size_t>(n);
+    }
+    if (!written && !writeErr) writeErr = errno;
+    return written;
+  };
+  ok = ok && aProduce(write);
   ok = ok && ::fsync(fd) == 0;
-  const int writeErr = errno;
   if (!ok) {
+    if (!writeErr) writeErr = errno;
     ::unlink(tmp.c_str());
     ::close(fd);
     return fail("Cannot write " + fileName, writeErr ? writeErr : EIO);

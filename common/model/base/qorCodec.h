@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,5 +64,11 @@ bool WriteFileAtomic(const std::string& fileName, std::string_view bytes, std::s
 // file locked until the rename) stays. Gives how many it removed. Scans the
 // folder: for files written again and again (settings), not for every write.
 int RemoveStaleTemporaryFiles(const std::string& fileName);
+// The same, the bytes made piece by piece: aProduce hands each piece to the
+// writer it is given (false from the writer: the file could not take it),
+// and says whether all went well.
+using TBytesWriter = std::function<bool(std::string_view)>;
+bool WriteFileAtomicBy(const std::string& fileName, const std::function<bool(const TBytesWriter&)>& aProduce,
+                       std::string* error = nullptr, unsigned permissions = 0777);
 
 }  // namespace qor

@@ -4,9 +4,12 @@
 // (qorComp_Tbl_<dialect>.cpp).
 #include "model/kinds/qorComp_Tbl.h"
 #include "model/kinds/qorComp_Tbl_Text.h"
+#include "model/kinds/qorComp_Tbl_Keys.h"
 
+#include <algorithm>
 #include <array>
 #include <typeinfo>
+#include <unordered_map>
 #include <utility>
 
 #include "model/kinds/qorComp_Ctr.h"
@@ -808,6 +811,66 @@ std::string TTblData::TableDef() const {
   return s;
 }
 
+// ---- a table's keys found by its name --------------------------------------------
+
+struct TTableKeysScope::TIndex {
+  const TCustomObjs* Objs = nullptr;
+  TIndex* Outer = nullptr;
+  // The places in the model's lists of the keys and indexes of each table,
+  // in the lists' order, made anew when a list's length changes.
+  int CtrCount = -1, IdxCount = -1;
+  std::unordered_map<std::string, std::vector<int>> CtrOf, IdxOf;
+
+  void Ready() {
+    if (CtrCount != Objs->Ctr.Count()) {
+      CtrOf.clear();
+      CtrCount = Objs->Ctr.Count();
+      for (int i = 0; i < CtrCount; ++i)
+        if (const TCtrData* ctr = Objs->Ctr[i]) CtrOf[ctr->TblName()].push_back(i);
+    }
+    if (IdxCount != Objs->Idx.Count()) {
+      IdxOf.clear();
+      IdxCount = Objs->Idx.Count();
+      for (int i = 0; i < IdxCount; ++i)
+        if (const TIdxData* idx = Objs->Idx[i]) IdxOf[idx->TblName].push_back(i);
+    }
+  }
+};
+
+namespace {
+
+thread_local TTableKeysScope::TIndex* tTableKeys = nullptr;
+
+// The keys or indexes naming aTable as their table, in the order of aList:
+// through the open scope's index of aObjs, else by a pass over the list.
+template <class T, class TSameTable>
+std::vector<T*> KeysOfTable(const TCustomObjs& aObjs, const TKindList<T>& aList,
+                            std::unordered_map<std::string, std::vector<int>> TTableKeysScope::TIndex::*aOf,
+                            const std::string& aTable, TSameTable aSameTable) {
+  std::vector<T*> own;
+  if (TTableKeysScope::TIndex* index = tTableKeys; index && index->Objs == &aObjs) {
+    index->Ready();
+    const auto& of = index->*aOf;
+    if (const auto it = of.find(aTable); it != of.end())
+      for (const int i : it->second)
+        if (T* obj = aList[i]; obj && aSameTable(*obj)) own.push_back(obj);
+    return own;
+  }
+  for (const auto& entry : aList)
+    if (T* obj = entry.Obj.get(); obj && aSameTable(*obj)) own.push_back(obj);
+  return own;
+}
+
+}  // namespace
+
+TTableKeysScope::TTableKeysScope(const TCustomObjs& aObjs) : fIndex(std::make_unique<TIndex>()) {
+  fIndex->Objs = &aObjs;
+  fIndex->Outer = tTableKeys;
+  tTableKeys = fIndex.get();
+}
+
+TTableKeysScope::~TTableKeysScope() { tTableKeys = fIndex->Outer; }
+
 std::string TTblData::MySQLCreateDef(bool aMarkCreated) const {
   std::string s = "CREATE TABLE " + QuoteIdent(RefObjName());
   if (!Flds.Empty()) {
@@ -815,9 +878,8 @@ std::string TTblData::MySQLCreateDef(bool aMarkCreated) const {
     for (const auto& entry : Flds) items.push_back(entry.Obj->Def());
     TCustomObjs* objs = Objs();
     if (objs) {
-      for (const auto& entry : objs->Ctr) {
-        auto* ctr = entry.Obj.get();
-        if (!ctr || ctr->TblName() != ObjName()) continue;
+      for (TCtrData* ctr : KeysOfTable(*objs, objs->Ctr, &TTableKeysScope::TIndex::CtrOf, ObjName(),
+                                       [&](const TCtrData& c) { return c.TblName() == ObjName(); })) {
         const char* kind;
         if (ctr->ctType() == TConstraintType::ctPKey)
           kind = "PRIMARY KEY";
@@ -832,9 +894,8 @@ std::string TTblData::MySQLCreateDef(bool aMarkCreated) const {
           items.push_back(kind + cols);
         if (aMarkCreated) ctr->SetObjCreated(true);
       }
-      for (const auto& entry : objs->Idx) {
-        auto* idx = entry.Obj.get();
-        if (!idx || idx->CompExclude || idx->TblName != ObjName()) continue;
+      for (TIdxData* idx : KeysOfTable(*objs, objs->Idx, &TTableKeysScope::TIndex::IdxOf, ObjName(),
+                                       [&](const TIdxData& i) { return !i.CompExclude && i.TblName == ObjName(); })) {
         std::string key = idx->Unique ? "UNIQUE " : idx->FullText ? "FULLTEXT " : idx->Spatial ? "SPATIAL " : "";
         key += "KEY " + idx->QuoteIdent(idx->ObjName());
         if (!idx->Rare().IndexOptions.Using.empty()) key += " USING " + idx->Rare().IndexOptions.Using;

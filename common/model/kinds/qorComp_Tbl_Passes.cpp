@@ -15,6 +15,7 @@
 #include "model/kinds/qorComp_Dmn.h"
 #include "model/kinds/qorComp_Render.h"
 #include "model/kinds/qorComp_Tbl.h"
+#include "model/kinds/qorComp_Tbl_Keys.h"
 #include "model/dialects/qorDialect.h"
 #include "model/dialects/qorPGForms.h"
 #include "model/dialects/qorResWords.h"
@@ -344,6 +345,8 @@ void CompareTables(TSorvane& s) {
 void CreateTables(TSorvane& s) {
   TCustomSQLExec& exec = *s.SQLExec();
   const TObjs& master = *s.MObjs();
+  // A new MySQL table's text holds its keys and indexes, found by its name.
+  const TTableKeysScope keysByTable(master);
   bool any = false;
   // PostgreSQL: a child or partition is made after the parents it names.
   auto create = [&](auto& aSelf, TTblData& t, int aDepth) -> void {
