@@ -39,7 +39,8 @@ void BM_WriteOneValue(benchmark::State& aState) {
   qor::TIniSettings ini(file);
   int n = 0;
   for (auto _ : aState) {
-    ini.WriteInteger("Grid_" + std::to_string(n % 100), "Width", ++n);
+    ++n;
+    ini.WriteInteger("Grid_" + std::to_string(n % 100), "Width", n);
     ini.UpdateFile();
   }
   std::filesystem::remove(file);

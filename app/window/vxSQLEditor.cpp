@@ -311,7 +311,7 @@ void TFormSQLEditor::CmdConnectExecute(bool aDown) {
   db.Assign(alias->DbData());
   if (std::string(kind) == "FIB") {
     AddToLog("FIB Connecting: " + alias->Database_Name());
-    // An alias stored without its login has it asked for, as "Get tables"
+    // An alias stored without its login has it asked for, as "Connect"
     // of the data page does: the server would only refuse it.
     if ((db.UserName.empty() || db.Password.empty()) && AskLogin &&
         !AskLogin(alias->Database_Name(), db.UserName, db.Password, db.RoleName)) {

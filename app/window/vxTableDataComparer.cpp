@@ -55,7 +55,7 @@ TFormTableDataComparer::TFormTableDataComparer(TSettingsStore& aStore, const TAl
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
 
-  // The two sides: alias, "Get tables", table.
+  // The two sides: alias, "Connect", table.
   auto* sides = new QGridLayout;
   auto side = [&](bool aTarget, int aColumn) {
     auto* box = new QGroupBox(aTarget ? "Target" : "Master", this);

@@ -73,7 +73,7 @@ class TFormTableDataComparer : public QWidget {
   // A line for the program's log.
   std::function<void(const std::string&)> OnLogLine;
   // The login of an InterBase/Firebird alias stored without user name or
-  // password, asked at each "Get tables"; the login dialog unless replaced.
+  // password, asked at each "Connect"; the login dialog unless replaced.
   std::function<bool(const std::string& aDatabase, std::string& aUserName, std::string& aPassword,
                      std::string& aRoleName)>
       AskLogin;
