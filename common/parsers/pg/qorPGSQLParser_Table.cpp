@@ -9,6 +9,7 @@
 #include "model/kinds/qorComp_Dmn.h"
 #include "model/kinds/qorComp_Gnr.h"
 #include "model/kinds/qorComp_Idx.h"
+#include "model/kinds/qorComp_Viw.h"
 #include "model/dialects/qorPGForms.h"
 #include "parsers/pg/qorPGSQLParser.h"
 
