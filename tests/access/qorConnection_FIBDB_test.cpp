@@ -358,9 +358,9 @@ TEST_F(FirebirdConnection, LoginPromptAndRefusal) {
   };
   c.SetConnected(true);
   ASSERT_TRUE(c.Connected()) << JoinLines(events.errors);
-  // Asked once, although the connect attached twice.
+  // Asked once.
   EXPECT_EQ(asked, 1);
-  EXPECT_EQ(AttachCount(c), 2);
+  EXPECT_EQ(AttachCount(c), 1);
   EXPECT_EQ(QueryOne(c, "SELECT CURRENT_USER FROM RDB$DATABASE"), "ALICE");
   EXPECT_TRUE(c.ConnectionOptions().UserName.empty());
   c.SetConnected(false);
@@ -403,11 +403,6 @@ TEST_F(FirebirdConnection, ReConnectWithAnotherCharacterSet) {
 // UTF-8; a character the set cannot hold is refused, naming it.
 TEST_F(FirebirdConnection, ASingleByteConnectionConvertsEveryText) {
   const std::string path = MakeDatabase("latin.fdb", "DEFAULT CHARACTER SET ISO8859_1");
-  ASSERT_EQ(Isql("CONNECT '" + path + "' USER 'SYSDBA';
-CREATE TABLE \"Año\" (ID INTEGER, \"Nome\" VARCHAR(20), "
-                 "NOTE BLOB SUB_TYPE TEXT, WIDE VARCHAR(20) CHARACTER SET UTF8, RAW VARCHAR(8) CHARACTER SET OCTETS);\n")
-                .ExitCode,
-            0);
   Events events;
   TQORConnection& latin = Facade(path, events);
   latin.IBServerOptions().SetDBCharSet("ISO8859_1");
@@ -416,6 +411,11 @@ CREATE TABLE \"Año\" (ID INTEGER, \"Nome\" VARCHAR(20), "
   EXPECT_EQ(static_cast<TQORFIBDatabase*>(latin.QORDatabase())->AttachedCharSet(), "ISO8859_1");
   {
     std::unique_ptr<TQORQuery> q = latin.CreateQuery();
+    // A name beyond ASCII goes into the catalog as it is.
+    q->SetSQL("CREATE TABLE \"Año\" (ID INTEGER, \"Nome\" VARCHAR(20), NOTE BLOB SUB_TYPE TEXT, "
+              "WIDE VARCHAR(20) CHARACTER SET UTF8, RAW VARCHAR(8) CHARACTER SET OCTETS)");
+    q->ExecSQL();
+    latin.Commit();
     q->SetSQL("INSERT INTO \"Año\" VALUES (1, 'ação', 'Straße', 'Größe', x'C3A7')");
     q->ExecSQL();
     q->SetSQL("INSERT INTO \"Año\" VALUES (:ID, :N, :B, :W, NULL)");
