@@ -155,3 +155,34 @@ TEST_F(FirebirdCharsetText, DatabasesOfDifferentSetsDifferOnlyInTheirSets) {
     }
   }
 }
+
+// A script in UTF-16 without a byte-order mark reads as the same script in
+// UTF-8; one with zero bytes of no UTF-16 is refused at the first.
+TEST_F(FirebirdCharsetText, Utf16ScriptsWithoutAMark) {
+  const std::string schema = Schema("ação");
+  std::string le, be;
+  for (std::size_t pos = 0; pos < schema.size();) {
+    const char32_t c = qor::NextCodePoint(schema, pos);
+    ASSERT_LT(c, 0x10000u);
+    le += static_cast<char>(c & 0xFF);
+    le += static_cast<char>(c >> 8);
+    be += static_cast<char>(c >> 8);
+    be += static_cast<char>(c & 0xFF);
+  }
+  run.WriteFile("schema.sql", schema);
+  for (const auto& [name, bytes] : {std::pair{"le.sql", le}, std::pair{"be.sql", be}}) {
+    SCOPED_TRACE(name);
+    run.WriteFile(name, bytes);
+    RunResult r = run.Sorvane({"schema.sql", name, "same.sql"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(run.Read("same.sql"), testutil::kNoUpdate) << r.Err;
+    r = run.Sorvane({name, "schema.sql", "same.sql"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(run.Read("same.sql"), testutil::kNoUpdate) << r.Err;
+  }
+  run.WriteFile("zeros.sql", std::string("CREATE TABLE T (ID INTEGER);\n\0\0\0\n", 33));
+  const RunResult r = run.Sorvane({"schema.sql", "zeros.sql", "zeros-update.sql"});
+  EXPECT_NE(r.ExitCode, 0);
+  // Refused at the zero byte, with its file and line.
+  EXPECT_NE(r.Err.find("zeros.sql Line:2"), std::string::npos) << r.Out << r.Err;
+}
