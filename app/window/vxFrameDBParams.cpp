@@ -154,7 +154,16 @@ TFrameDBParams::TFrameDBParams(QWidget* aParent) : QWidget(aParent) {
   EditRoleName1 = Named(new QLineEdit(p), "EditRoleName1");
   LabelDbCharSet = Named(new QLabel("DB charset", p), "LabelDbCharSet");
   EditDbCharSet = Named(new QLineEdit(p), "EditDbCharSet");
-  EditDbCharSet->setToolTip("The character set the connection talks to the server in.\nLeave it empty for most databases: the database's own character set is then used.");
+  // What the field means is not what its name suggests to a new user: it is
+  // the connection's character set, not the database's.
+  for (QWidget* w : {static_cast<QWidget*>(LabelDbCharSet), static_cast<QWidget*>(EditDbCharSet)})
+    w->setToolTip(
+        "The character set the connection speaks in (Firebird's lc_ctype), not the database's own.\n"
+        "Leave it empty for most databases: text then crosses the connection as UTF-8,\n"
+        "and the server converts it to and from each column's character set.\n"
+        "A set named here is converted to and from UTF-8 by the program; text it cannot\n"
+        "hold is refused. NONE passes bytes as they are.");
+  EditDbCharSet->setPlaceholderText("empty: UTF8");
   PanelAuth = Named(new QWidget(p), "PanelAuth");
   rbLoginSql1 = Named(new QRadioButton("SQL server", PanelAuth), "rbLoginSql1");
   rbLoginWin1 = Named(new QRadioButton("Windows", PanelAuth), "rbLoginWin1");

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "access/qorClientLibrary.h"
+#include "access/qorTextConverter.h"
 #include "model/base/qorUtils.h"
 
 namespace qor {
@@ -295,7 +296,22 @@ struct TQORFIBDatabase::TImpl {
   std::string UserName, Password, RoleName;
   // A call failed because the attachment is gone: the handles are stale.
   bool Lost = false;
+  // The character set this attachment was made in (its lc_ctype; empty for
+  // none, which is NONE) and, for a set that is neither UTF-8 nor bytes,
+  // the conversion of every text that crosses it.
+  std::string CharSet;
+  std::unique_ptr<TTextConverter> Converter;
 };
+
+namespace {
+
+// Text of a character set with this id is converted on a converting
+// attachment: NONE (0) and OCTETS (1) are bytes, UNICODE_FSS (3) and
+// UTF8 (4) are UTF-8 already; every other set is the attachment's, in which
+// the server gives and takes text.
+bool ConvertedCharSet(int aId) { return aId != 0 && aId != 1 && aId != 3 && aId != 4; }
+
+}  // namespace
 
 namespace {
 
@@ -389,7 +405,7 @@ void TQORFIBQuery::EnsurePrepared() {
     Fb().isc_dsql_allocate_statement(st, &db.Db, &fStmt);
     Check(st);
   }
-  const std::string& text = ServerSQL();
+  const std::string text = db.Converter ? db.Converter->FromUtf8(ServerSQL()) : ServerSQL();
   if (text.size() > std::numeric_limits<unsigned short>::max())
     throw EDatabaseError("Statement text longer than 65535 bytes");
   fOut.Resize(8);
@@ -422,6 +438,7 @@ void TQORFIBQuery::EnsurePrepared() {
     const XSQLVAR& v = fOut->sqlvar[i];
     std::string name(v.aliasname, static_cast<std::size_t>(v.aliasname_length));
     if (name.empty()) name.assign(v.sqlname, static_cast<std::size_t>(v.sqlname_length));
+    if (db.Converter) name = db.Converter->ToUtf8(name);
     const TFieldType type = FieldTypeOf(v);
     const bool sized = (v.sqltype & ~1) == SQL_TEXT || (v.sqltype & ~1) == SQL_VARYING;
     // FLOAT is a single-precision value: its size says so.
@@ -455,7 +472,10 @@ void TQORFIBQuery::BindParam(int aIndex, const TParam& aParam) {
     v.sqlscale = 0;
   };
   if (target == SQL_BLOB) {
-    const ISC_QUAD id = WriteBlob(value.AsBytes());
+    // A text BLOB takes text in the attachment's set; bytes stay bytes.
+    const TTextConverter* converter = Db().Converter.get();
+    const bool text = converter && v.sqlsubtype == 1 && !value.IsBytes();
+    const ISC_QUAD id = WriteBlob(text ? converter->FromUtf8(value.AsString()) : value.AsBytes());
     std::memcpy(fIn.SetBuffer(aIndex, sizeof id), &id, sizeof id);
     return;
   }
@@ -493,11 +513,14 @@ void TQORFIBQuery::BindParam(int aIndex, const TParam& aParam) {
   }
   // Text and bytes go as CHAR in the column's own character set; the
   // server converts them to any other type.
-  const std::string text = value.AsString();
+  const bool textTarget = target == SQL_TEXT || target == SQL_VARYING;
+  const TTextConverter* converter = Db().Converter.get();
+  const std::string text = converter && textTarget && ConvertedCharSet(v.sqlsubtype & 0xff) && !value.IsBytes()
+                               ? converter->FromUtf8(value.AsString())
+                               : value.AsString();
   if (text.size() > static_cast<std::size_t>(std::numeric_limits<ISC_SHORT>::max()))
     throw EDatabaseError("Value of parameter \"" + aParam.Name + "\" too long: " + std::to_string(text.size()) +
                          " bytes");
-  const bool textTarget = target == SQL_TEXT || target == SQL_VARYING;
   const ISC_SHORT charSet = textTarget ? v.sqlsubtype : 0;
   setType(SQL_TEXT, static_cast<int>(text.size()));
   v.sqlsubtype = charSet;
@@ -760,6 +783,11 @@ void TQORFIBQuery::FetchRow() {
 }
 
 void TQORFIBQuery::ReadRow() {
+  const TTextConverter* converter = Db().Converter.get();
+  // Text in the attachment's set comes to the engine as UTF-8.
+  const auto text = [converter](std::string aText, int aCharSet) {
+    return converter && ConvertedCharSet(aCharSet & 0xff) ? converter->ToUtf8(aText) : aText;
+  };
   for (int i = 0; i < fOut->sqld; ++i) {
     const XSQLVAR& v = fOut->sqlvar[i];
     TDataValue& value = fFields[i].MutableValue();
@@ -769,11 +797,12 @@ void TQORFIBQuery::ReadRow() {
     }
     const char* data = v.sqldata;
     switch (v.sqltype & ~1) {
-      case SQL_TEXT: value.SetAsString(FixedCharText(data, v)); break;
+      case SQL_TEXT: value.SetAsString(text(FixedCharText(data, v), v.sqlsubtype)); break;
       case SQL_VARYING: {
         ISC_USHORT len = 0;
         std::memcpy(&len, data, sizeof len);
-        value.SetAsString(std::string(data + 2, std::min<std::size_t>(len, static_cast<std::size_t>(v.sqllen))));
+        value.SetAsString(
+            text(std::string(data + 2, std::min<std::size_t>(len, static_cast<std::size_t>(v.sqllen))), v.sqlsubtype));
         break;
       }
       case SQL_SHORT:
@@ -836,7 +865,8 @@ void TQORFIBQuery::ReadRow() {
         std::memcpy(&id, data, sizeof id);
         std::string bytes = ReadBlob(id);
         if (v.sqlsubtype == 1) {
-          value.SetAsString(std::move(bytes));
+          // A text BLOB's set is in the scale.
+          value.SetAsString(text(std::move(bytes), v.sqlscale));
         } else {
           value.SetAsBytes(std::move(bytes));
         }
@@ -976,6 +1006,10 @@ void TQORFIBDatabase::Rollback() {
 }
 
 void TQORFIBDatabase::Attach(const std::string& aCharSet) {
+  // A set the program cannot convert is refused before the server is asked.
+  const std::string encoding = FIBCharSetEncoding(aCharSet);
+  fImpl->Converter = encoding.empty() ? nullptr : std::make_unique<TTextConverter>(UpperCase(aCharSet), encoding);
+  fImpl->CharSet = UpperCase(aCharSet);
   TParamBlock dpb{isc_dpb_version1};
   if (!fImpl->UserName.empty()) dpb.Add(isc_dpb_user_name, fImpl->UserName);
   if (!fImpl->Password.empty()) dpb.Add(isc_dpb_password, fImpl->Password);
@@ -1000,6 +1034,17 @@ void TQORFIBDatabase::Attach(const std::string& aCharSet) {
     if (timeout.count() > 0 && std::chrono::steady_clock::now() - start >= timeout)
       text += "\r\nNo answer from the server within " + std::to_string(timeout.count()) + " seconds (timeout expired).";
     throw EDatabaseError(text);
+  }
+}
+
+void TQORFIBDatabase::AttachFallingBack(const std::string& aCharSet, bool aMayFallBack) {
+  try {
+    Attach(aCharSet);
+  } catch (const EDatabaseError& e) {
+    // A server older than Firebird 2.0 knows UTF-8 only as UNICODE_FSS.
+    const std::string message = e.what();
+    if (!aMayFallBack || aCharSet != kFIBDefaultCharSet || message.find("UTF8") == std::string::npos) throw;
+    Attach("UNICODE_FSS");
   }
 }
 
@@ -1043,20 +1088,26 @@ void TQORFIBDatabase::SetConnected(bool aValue) {
   fImpl->RoleName = c.ConnectionOptions().RoleName;
   c.AskLogin(fImpl->UserName, fImpl->Password, fImpl->RoleName);
   try {
-    // The database's own character set and dialect are adopted with one
-    // attachment more; the second pass is accepted as it is, so that a
+    // Text crosses the attachment as UTF-8 unless the options name a set
+    // (which the attachment then converts), whatever the database's own
+    // set: the server converts between UTF-8 and each column's set, and
+    // passes the bytes of NONE and OCTETS columns as they are. (Attached in
+    // NONE, a server writes '?' for every character beyond ASCII of a
+    // statement into its catalog.) The database's dialect is adopted with
+    // one attachment more; the second pass is accepted as it is, so that a
     // server that reports another dialect every time cannot keep us looping.
+    std::string charSet = ib.DBCharSet().empty() ? std::string(kFIBDefaultCharSet) : ib.DBCharSet();
     for (int pass = 0;; ++pass) {
-      if (!ib.DBCharSet().empty()) c.DoLogNextLine("Charset: " + ib.DBCharSet());
+      c.DoLogNextLine("Charset: " + charSet);
       fImpl->Dialect = ib.SQLDialect;
-      Attach(ib.DBCharSet());
+      AttachFallingBack(charSet, ib.DBCharSet().empty());
       ReadDatabaseFacts();
       StartTransaction();
-      const std::string cs = ReadCharSet();
       const std::int32_t dbDialect = ib.IBDatabaseOptions().DBSQLDialect;
-      if (pass > 0 || ((!ib.DBCharSet().empty() || cs.empty()) && dbDialect == ib.SQLDialect)) break;
+      if (pass > 0 || dbDialect == ib.SQLDialect) break;
       Detach();
-      if (ib.DBCharSet().empty()) ib.SetDBCharSet(cs);
+      // The set the first pass attached in (UNICODE_FSS where it fell back).
+      charSet = fImpl->CharSet;
       ib.SQLDialect = static_cast<TIBSQLDialectType>(dbDialect);
     }
   } catch (...) {
@@ -1074,8 +1125,8 @@ void TQORFIBDatabase::SetConnected(bool aValue) {
 void TQORFIBDatabase::ReConnect(const std::string& aCharSet) {
   if (fImpl->Db || fImpl->Lost) Detach();
   const TQORCustomConnection& c = *Connection();
-  // Without a character set the previous parameters stay.
-  std::string charSet = aCharSet.empty() ? c.IBServerOptions().DBCharSet() : aCharSet;
+  // Without a character set the attachment's stays.
+  const std::string charSet = aCharSet.empty() ? fImpl->CharSet : aCharSet;
   if (fImpl->UserName.empty() && fImpl->Password.empty()) {
     fImpl->UserName = c.ConnectionOptions().UserName;
     fImpl->Password = c.ConnectionOptions().Password;
@@ -1084,6 +1135,8 @@ void TQORFIBDatabase::ReConnect(const std::string& aCharSet) {
   Attach(charSet);
   StartTransaction();
 }
+
+const std::string& TQORFIBDatabase::AttachedCharSet() const { return fImpl->CharSet; }
 
 std::string TQORFIBDatabase::ReadCharSet() {
   TQORFIBQuery query;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "access/qorDBEngine.h"
 
@@ -28,7 +29,14 @@ class TConnectionFIB : public TQORAbstractConnection {
 std::string FIBCreateDatabaseSQL(const std::string& aDatabase, const std::string& aUserName,
                                  const std::string& aPassword, std::int32_t aPageSize, const std::string& aCharSet);
 
+// The character set an attachment is made in when the options name none.
+inline constexpr std::string_view kFIBDefaultCharSet = "UTF8";
+
 // The wrapper: one attachment and its one transaction (concurrency, no wait).
+// Text crosses it as UTF-8: in an attachment made in another set (the
+// options' DBCharSet), statement text, parameters, names and values are
+// converted to and from that set, and a character the set cannot hold is
+// an error, never sent mangled. NONE and OCTETS text is bytes and passes as it is.
 class TQORFIBDatabase : public TQORDatabase {
  public:
   explicit TQORFIBDatabase(TQORCustomConnection* aConnection);
@@ -38,20 +46,24 @@ class TQORFIBDatabase : public TQORDatabase {
   // False too once a call found the attachment gone (the server went away
   // or shut it down).
   bool Connected() const override;
-  // Connecting attaches with the facade's options, records the database's
-  // facts in IBServerOptions.IBDatabaseOptions, and attaches once more
-  // when the database's character set or dialect must be adopted.
+  // Connecting attaches with the facade's options, in their DBCharSet or
+  // else UTF8 (whatever the database's own set),
+  // records the database's facts in IBServerOptions.IBDatabaseOptions, and
+  // attaches once more when the database's dialect must be adopted. The
+  // options' DBCharSet is left as the user gave it.
   void SetConnected(bool aValue) override;
   void StartTransaction() override;
   void Commit() override;
   void Rollback() override;
   bool InTransaction() const override;
-  // Attaches again; with a character set, under that one. The options and
-  // the recorded facts stay as they are.
+  // Attaches again; with a character set, under that one (else the one
+  // attached in before). The options and the recorded facts stay as they are.
   void ReConnect(const std::string& aCharSet) override;
 
   // The database's default character set, trimmed.
   std::string ReadCharSet();
+  // The character set of the attachment (empty: NONE).
+  const std::string& AttachedCharSet() const;
   // How many attachments this wrapper made (each connect, re-attach and
   // ReConnect counts one).
   int AttachCount() const { return fAttachCount; }
@@ -61,6 +73,8 @@ class TQORFIBDatabase : public TQORDatabase {
 
  private:
   void Attach(const std::string& aCharSet);
+  // Attach, in UNICODE_FSS where the server does not know the default UTF8.
+  void AttachFallingBack(const std::string& aCharSet, bool aMayFallBack);
   void Detach();
   // Lets go of the handles of an attachment that is gone.
   void DropLost();

@@ -190,7 +190,9 @@ void TIBDBExtract::PrepareServer() {
   model->ConnectionOptions().Assign(c.ConnectionOptions());
   TIBServerOptions& options = model->IBServerOptions();
   options.SetIBDatabaseOptions(c.IBServerOptions().IBDatabaseOptions());
-  options.SetDBCharSet(c.IBServerOptions().DBCharSet());
+  // The database's default set is read from its catalog (ProbeCatalog): the
+  // connection's is only the one its text crosses in.
+  options.SetDBCharSet("");
   options.SQLDialect = c.IBServerOptions().SQLDialect;
 }
 
@@ -251,7 +253,7 @@ void TIBDBExtract::ProbeCatalog() {
   for (; !q.Eof(); q.Next()) {
     const std::int32_t code = q.Fields()[0].AsInteger();
     if (code == 1) {
-      if (options.DBCharSet().empty()) options.SetDBCharSet(Trim(q.Fields()[1].AsString()));
+      options.SetDBCharSet(Trim(q.Fields()[1].AsString()));
       continue;
     }
     for (const TIBCatalogProbe& p : IBCatalogProbes())

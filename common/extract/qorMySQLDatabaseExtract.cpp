@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/dialects/qorMySQLForms.h"
 #include "model/kinds/qorComp_Prc.h"
 #include "model/kinds/qorComp_Tbl.h"
 #include "model/kinds/qorComp_Trg.h"
@@ -239,6 +240,19 @@ void TMySQLDBExtract::ExtractRoutines() {
   }
   CloseQuery();
 
+  // The database's own set and collation, which the server writes out on
+  // a routine's text parameter and result where the text named none.
+  std::string dbCharSet, dbCollation;
+  SetQueryLines({"SELECT DEFAULT_CHARACTER_SET_NAME, DEFAULT_COLLATION_NAME FROM information_schema.SCHEMATA",
+                 "WHERE SCHEMA_NAME=:DB_NAME"});
+  q.ParamByName("DB_NAME").SetAsString(QORConnection()->ConnectionOptions().DatabaseName);
+  q.Open();
+  if (!q.Eof()) {
+    dbCharSet = Trimmed(q, 0);
+    dbCollation = Trimmed(q, 1);
+  }
+  CloseQuery();
+
   // The routines read above, taken apart from the list: nothing parsed
   // below may change what is walked.
   std::vector<TPrcData*> routines;
@@ -257,6 +271,9 @@ void TMySQLDBExtract::ExtractRoutines() {
     DoLogNextLine("Parse proc(func): " + prc->ObjName());
     fParser->ParseObjTxt(prc);
     CloseQuery();
+    for (auto* list : {&prc->Params, &prc->Returns})
+      for (const auto& entry : *list)
+        if (entry.Obj) MySQLDatabaseDefaultAsNone(*entry.Obj, dbCharSet, dbCollation);
   }
 }
 

@@ -101,7 +101,7 @@ class FirebirdConnection : public ::testing::Test {
   std::vector<std::unique_ptr<TQORConnection>> connections;
 };
 
-TEST_F(FirebirdConnection, CreatesADatabaseAndAdoptsItsCharacterSet) {
+TEST_F(FirebirdConnection, CreatesADatabaseAndAttachesInUtf8) {
   // A quote in the file name and in the user name: both are doubled.
   const std::string path = dir + "/it's.fdb";
   EXPECT_EQ(FIBCreateDatabaseSQL(path, "it's", "", 8192, "WIN1251"),
@@ -121,9 +121,12 @@ TEST_F(FirebirdConnection, CreatesADatabaseAndAdoptsItsCharacterSet) {
   ASSERT_TRUE(c.IBServerOptions().DBCharSet().empty());
   c.SetConnected(true);
   ASSERT_TRUE(c.Connected()) << JoinLines(events.errors);
-  EXPECT_EQ(c.IBServerOptions().DBCharSet(), "WIN1251");
-  EXPECT_EQ(AttachCount(c), 2);
-  EXPECT_EQ(events.Count("Charset: WIN1251"), 1);
+  // The connection speaks UTF8 whatever the database's set; the options
+  // keep what the user gave.
+  EXPECT_EQ(c.IBServerOptions().DBCharSet(), "");
+  EXPECT_EQ(static_cast<TQORFIBDatabase*>(c.QORDatabase())->AttachedCharSet(), "UTF8");
+  EXPECT_EQ(AttachCount(c), 1);
+  EXPECT_EQ(events.Count("Charset: UTF8"), 1);
   EXPECT_EQ(events.Count("Connect to: '" + ReplaceAll(path, "'", "''") + "'..."), 1);
   EXPECT_EQ(events.Count("Server version: "), 1);
   EXPECT_EQ(c.IBServerOptions().IBDatabaseOptions().PageSize, 8192);
@@ -134,7 +137,7 @@ TEST_F(FirebirdConnection, CreatesADatabaseAndAdoptsItsCharacterSet) {
   // Connecting again through the same facade needs no second attachment.
   c.SetConnected(false);
   c.SetConnected(true);
-  EXPECT_EQ(AttachCount(c), 3);
+  EXPECT_EQ(AttachCount(c), 2);
 }
 
 TEST_F(FirebirdConnection, ADialectOneDatabaseIsOpenedInDialectOne) {
@@ -158,9 +161,11 @@ TEST_F(FirebirdConnection, ADatabaseWithoutDefaultCharacterSet) {
   TQORConnection& c = Facade(path, events);
   c.SetConnected(true);
   ASSERT_TRUE(c.Connected()) << JoinLines(events.errors);
-  // Firebird 3 stores NONE: adopted with one attachment more.
-  EXPECT_EQ(c.IBServerOptions().DBCharSet(), "NONE");
-  EXPECT_EQ(AttachCount(c), 2);
+  // Firebird 3 stores NONE; the connection speaks UTF8 all the same (in
+  // NONE the server would write '?' for letters beyond ASCII into its catalog).
+  EXPECT_EQ(static_cast<TQORFIBDatabase*>(c.QORDatabase())->ReadCharSet(), "NONE");
+  EXPECT_EQ(static_cast<TQORFIBDatabase*>(c.QORDatabase())->AttachedCharSet(), "UTF8");
+  EXPECT_EQ(AttachCount(c), 1);
 }
 
 // The facts the engine gives equal those its own tools print.
@@ -353,9 +358,9 @@ TEST_F(FirebirdConnection, LoginPromptAndRefusal) {
   };
   c.SetConnected(true);
   ASSERT_TRUE(c.Connected()) << JoinLines(events.errors);
-  // Asked once, although the connect attached twice.
+  // Asked once.
   EXPECT_EQ(asked, 1);
-  EXPECT_EQ(AttachCount(c), 2);
+  EXPECT_EQ(AttachCount(c), 1);
   EXPECT_EQ(QueryOne(c, "SELECT CURRENT_USER FROM RDB$DATABASE"), "ALICE");
   EXPECT_TRUE(c.ConnectionOptions().UserName.empty());
   c.SetConnected(false);
@@ -390,6 +395,76 @@ TEST_F(FirebirdConnection, ReConnectWithAnotherCharacterSet) {
   EXPECT_FALSE(q->Active());
   q->Open();
   EXPECT_FALSE(q->Eof());
+}
+
+// A connection told a single-byte set converts every text that crosses it:
+// statement text, names, parameters and values, BLOB text included, arrive
+// in the columns as they would through a UTF8 connection and come back as
+// UTF-8; a character the set cannot hold is refused, naming it.
+TEST_F(FirebirdConnection, ASingleByteConnectionConvertsEveryText) {
+  const std::string path = MakeDatabase("latin.fdb", "DEFAULT CHARACTER SET ISO8859_1");
+  Events events;
+  TQORConnection& latin = Facade(path, events);
+  latin.IBServerOptions().SetDBCharSet("ISO8859_1");
+  latin.SetConnected(true);
+  ASSERT_TRUE(latin.Connected()) << JoinLines(events.errors);
+  EXPECT_EQ(static_cast<TQORFIBDatabase*>(latin.QORDatabase())->AttachedCharSet(), "ISO8859_1");
+  {
+    std::unique_ptr<TQORQuery> q = latin.CreateQuery();
+    // A name beyond ASCII goes into the catalog as it is.
+    q->SetSQL("CREATE TABLE \"Año\" (ID INTEGER, \"Nome\" VARCHAR(20), NOTE BLOB SUB_TYPE TEXT, "
+              "WIDE VARCHAR(20) CHARACTER SET UTF8, RAW VARCHAR(8) CHARACTER SET OCTETS)");
+    q->ExecSQL();
+    latin.Commit();
+    q->SetSQL("INSERT INTO \"Año\" VALUES (1, 'ação', 'Straße', 'Größe', x'C3A7')");
+    q->ExecSQL();
+    q->SetSQL("INSERT INTO \"Año\" VALUES (:ID, :N, :B, :W, NULL)");
+    q->ParamByName("ID").SetAsInteger(2);
+    q->ParamByName("N").SetAsString("coração");
+    q->ParamByName("B").SetAsString("naïve façade");
+    q->ParamByName("W").SetAsString("Übergröße");
+    q->ExecSQL();
+    // A character ISO8859_1 has not: refused, never sent as something else.
+    q->ParamByName("ID").SetAsInteger(3);
+    q->ParamByName("N").SetAsString("5 €");
+    try {
+      q->ExecSQL();
+      ADD_FAILURE() << "the euro sign was sent";
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(std::string(e.what()).find("The character \"€\" cannot be written in character set ISO8859_1"), 0u)
+          << e.what();
+    }
+    q->SetSQL("SELECT ID, \"Nome\", NOTE, WIDE, RAW FROM \"Año\" ORDER BY ID");
+    q->Open();
+    EXPECT_EQ(q->Fields()[1].FieldName, "Nome");
+    EXPECT_EQ(q->Fields()[1].AsString(), "ação");
+    EXPECT_EQ(q->Fields()[2].AsString(), "Straße");
+    EXPECT_EQ(q->Fields()[3].AsString(), "Größe");
+    // OCTETS are bytes: as they are.
+    EXPECT_EQ(q->Fields()[4].AsString(), "\xC3\xA7");
+    latin.Commit();
+  }
+  // A UTF8 connection, as isql -ch UTF8, reads the same characters.
+  Events other;
+  TQORConnection& utf8 = Facade(path, other);
+  utf8.SetConnected(true);
+  ASSERT_TRUE(utf8.Connected()) << JoinLines(other.errors);
+  std::unique_ptr<TQORQuery> q = utf8.CreateQuery();
+  q->SetSQL("SELECT \"Nome\" || '|' || NOTE || '|' || WIDE FROM \"Año\" ORDER BY ID");
+  q->Open();
+  EXPECT_EQ(q->Fields()[0].AsString(), "ação|Straße|Größe");
+  q->Next();
+  EXPECT_EQ(q->Fields()[0].AsString(), "coração|naïve façade|Übergröße");
+  q->Next();
+  EXPECT_TRUE(q->Eof());
+  // A set the program cannot convert is refused before the server is asked.
+  Events unknown;
+  TQORConnection& cyrl = Facade(path, unknown);
+  cyrl.IBServerOptions().SetDBCharSet("CYRL");
+  cyrl.SetConnected(true);
+  EXPECT_FALSE(cyrl.Connected());
+  ASSERT_EQ(unknown.errors.size(), 1u);
+  EXPECT_NE(unknown.errors[0].find("Text in character set CYRL cannot be converted to UTF-8"), std::string::npos);
 }
 
 TEST_F(FirebirdConnection, QueriesOutliveTheirFacade) {

@@ -54,7 +54,7 @@ TEST_F(SorvaneExec, OwnExecutorWritesCommentsAndGetsTheTargetOptions) {
             "CONNECT '/data/shop.fdb' USER 'SYSDBA'\r\n;\r\n"
             "ALTER DATABASE SET DEFAULT CHARACTER SET WIN1252\r\n;\r\n"
             "/* Database charset: WIN1252 */\r\n"
-            "SET NAMES WIN1252\r\n;\r\n");
+            "SET NAMES UTF8\r\n;\r\n");
   EXPECT_EQ(exec->GetStatement(0)->Typ, TStatType::stComment);
   EXPECT_EQ(exec->GetStatement(0)->Operation, TDbOperation::odbComment);
   EXPECT_EQ(exec->IBServerOptions().SQLServerVersion, TIBSQLServerVersionType::st_Firebird_40);

@@ -235,12 +235,12 @@ TEST_F(RecordedExtract, TheProbeTextAndTheDefaultCharacterSet) {
   EXPECT_EQ(order, (std::vector<int>{2, 6, 7, 8, 9, 10, 11, 12, 14, 15, 16, 13, 17, 18, 19, 20, 21, 22, 23, 24, 25,
                                      26, 27, 28}));
 
-  // The character set the model was given stays; an empty one takes the
-  // database's default.
+  // The model takes the database's default, whatever set it was given (the
+  // connection's, which is only the one its text crosses in).
   Serve(AllCodes());
   Model().IBServerOptions().SetDBCharSet("WIN1252");
   ASSERT_TRUE(ex.ExtractDatabase());
-  EXPECT_EQ(Model().IBServerOptions().DBCharSet(), "WIN1252");
+  EXPECT_EQ(Model().IBServerOptions().DBCharSet(), "UTF8");
   Model().IBServerOptions().SetDBCharSet("");
   ASSERT_TRUE(ex.ExtractDatabase());
   EXPECT_EQ(Model().IBServerOptions().DBCharSet(), "UTF8");

@@ -60,7 +60,7 @@ TTableDataDialect TddInterBase() {
                  "order by rdb$relation_name"};
   d.ScriptHeader = [](const TTableDataComparer& c, const TTdcAddStatement& aAdd) {
     const TIBServerOptions& ib = c.IBServerOptions();
-    if (c.ScriptOptions.DBCharSet && !ib.DBCharSetDef().empty()) aAdd(ib.DBCharSetDef(), TStatType::stCharSet);
+    if (c.ScriptOptions.DBCharSet && !ib.DBCharSetDef(c.Encode).empty()) aAdd(ib.DBCharSetDef(c.Encode), TStatType::stCharSet);
     if (c.ScriptOptions.SQLDialect && !ib.SQLDialectDef().empty()) aAdd(ib.SQLDialectDef(), TStatType::stSqlDialect);
     if (c.ScriptOptions.Connect) aAdd(ib.ConnectDatabaseDef(c.ConnectionOptions()), TStatType::stConnect);
   };

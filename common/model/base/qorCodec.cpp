@@ -2,6 +2,7 @@
 #include "model/base/qorCodec.h"
 
 #include <cctype>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -233,6 +234,32 @@ TBytePlace PlaceOf(std::string_view bytes, std::size_t aOffset) {
 
 }  // namespace
 
+namespace {
+
+enum class TZeroBytes { None, Utf16LE, Utf16BE, Other };
+
+// Where a text's zero bytes are. No text the program reads holds one, but
+// UTF-16 holds one in every ASCII character: in the odd places of
+// little-endian text, in the even of big-endian. A text whose zero bytes
+// are all on one side, and there in at least a quarter of its first
+// characters, is taken for UTF-16 without a byte-order mark.
+TZeroBytes ZeroBytePlaces(std::string_view aBytes) {
+  if (aBytes.find('\0') == std::string_view::npos) return TZeroBytes::None;
+  const std::size_t n = std::min<std::size_t>(aBytes.size() & ~std::size_t{1}, 8192);
+  std::size_t even = 0, odd = 0;
+  for (std::size_t i = 0; i < n; i += 2) {
+    even += aBytes[i] == '\0';
+    odd += aBytes[i + 1] == '\0';
+  }
+  const std::size_t units = n / 2;
+  if (units == 0 || aBytes.size() % 2 != 0) return TZeroBytes::Other;
+  if (even == 0 && odd * 4 >= units) return TZeroBytes::Utf16LE;
+  if (odd == 0 && even * 4 >= units) return TZeroBytes::Utf16BE;
+  return TZeroBytes::Other;
+}
+
+}  // namespace
+
 std::string DecodeText(std::string_view bytes, TqorEncode* detected, TBytePlace* invalid) {
   if (invalid) *invalid = TBytePlace{};
   auto set = [&](TqorEncode e) {
@@ -249,6 +276,20 @@ std::string DecodeText(std::string_view bytes, TqorEncode* detected, TBytePlace*
   if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFE\xFF") {
     set(TqorEncode::encBigEndianUnicode);
     return Utf16ToUtf8(bytes.substr(2), true);
+  }
+  if (const auto zeros = ZeroBytePlaces(bytes); zeros != TZeroBytes::None) {
+    if (zeros == TZeroBytes::Utf16LE || zeros == TZeroBytes::Utf16BE) {
+      const bool bigEndian = zeros == TZeroBytes::Utf16BE;
+      set(bigEndian ? TqorEncode::encBigEndianUnicode : TqorEncode::encUnicode);
+      return Utf16ToUtf8(bytes, bigEndian);
+    }
+    // Zero bytes of no UTF-16: no text the program reads.
+    set(TqorEncode::encDefault);
+    if (invalid) {
+      *invalid = PlaceOf(bytes, bytes.find('\0'));
+      invalid->UnknownEncoding = true;
+    }
+    return std::string(bytes);
   }
   bool multiByte = false;
   const std::size_t bad = FirstInvalidUtf8(bytes, multiByte);

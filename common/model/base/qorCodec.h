@@ -19,16 +19,22 @@ namespace qor {
 struct TBytePlace {
   std::int32_t Line = 0, Column = 0;
   unsigned char Byte = 0;
+  // The byte is a zero byte of a text in no encoding the program reads
+  // (UTF-8, Windows-1252, UTF-16 with or without a byte-order mark).
+  bool UnknownEncoding = false;
 };
 
-// Decodes file bytes into UTF-8. detected, when given, receives the encoding
-// found (encUTF8/encUnicode/encBigEndianUnicode with a mark, else
+// Decodes file bytes into UTF-8. UTF-16 without a byte-order mark is
+// recognised by its zero bytes. detected, when given, receives the encoding
+// found (encUTF8/encUnicode/encBigEndianUnicode with a mark or zero bytes, else
 // encDefault for plain UTF-8 and encANSI for Windows-1252). A text that
 // holds valid UTF-8 sequences and also bytes that are no UTF-8 is neither:
 // reading it as Windows-1252 would silently rename every non-ASCII name in
 // it. Such a text decodes as UTF-8 with U+FFFD for each bad byte, and
 // invalid, when given, receives the place of the first bad byte (its Line
-// stays 0 for every other text).
+// stays 0 for every other text). A text with zero bytes that is no UTF-16
+// is read as it is, and invalid receives the first zero byte, marked
+// UnknownEncoding.
 std::string DecodeText(std::string_view bytes, TqorEncode* detected = nullptr, TBytePlace* invalid = nullptr);
 
 // Encodes UTF-8 text for a file. encUnicode, encBigEndianUnicode and encUTF8

@@ -156,9 +156,19 @@ bool TIBServerOptions::ODS_GE10() const {
   return SQLServerVersion >= TIBSQLServerVersionType::st_InterBase_6x;
 }
 
-std::string TIBServerOptions::DBCharSetDef() const {
-  if (fDBCharSet.empty() || fDBCharSet == "NONE") return {};
-  return "SET NAMES " + fDBCharSet;
+std::string TIBServerOptions::DBCharSetDef(TqorEncode aFileEncoding) const {
+  if (fDBCharSet.empty()) return {};
+  return "SET NAMES " + IBFileCharSet(aFileEncoding);
+}
+
+std::string IBFileCharSet(TqorEncode aFileEncoding) {
+  // Windows-1252 is the one file encoding isql reads in a set of its own;
+  // it reads no UTF-16 at all, and UTF-7 is ASCII to it.
+  switch (aFileEncoding) {
+    case TqorEncode::encANSI: return "WIN1252";
+    case TqorEncode::encUTF7: return "ASCII";
+    default: return "UTF8";
+  }
 }
 
 std::string TIBServerOptions::SQLDialectDef() const {

@@ -330,7 +330,12 @@ class TIBServerOptions : public TPersistentOptions {
            SQLServerVersion == TIBSQLServerVersionType::st_Firebird_40;
   }
   bool IdentityAlways() const { return SQLServerVersion == TIBSQLServerVersionType::st_Firebird_40; }
-  std::string DBCharSetDef() const;
+  // The SET NAMES of a script file in aFileEncoding for this database: it
+  // names the encoding of the file's own bytes, which isql converts into
+  // each column's set (a NONE column takes them as they are; attached in
+  // NONE, the server would write '?' for every character beyond ASCII into
+  // its catalog). None where the database's set is unknown.
+  std::string DBCharSetDef(TqorEncode aFileEncoding = TqorEncode::encDefault) const;
   std::string SQLDialectDef() const;
   // CONNECT statement for the given options, naming the user and role but
   // never the password; empty without a database name.
@@ -342,6 +347,9 @@ class TIBServerOptions : public TPersistentOptions {
   TIBCompareOptions fIBCompareOptions;
   TIBDatabaseOptions fIBDatabaseOptions;
 };
+
+// The character set isql is told for a script file in that encoding.
+std::string IBFileCharSet(TqorEncode aFileEncoding);
 
 // The same options as owned by the script executor, the table-data comparer
 // and the connection facade.

@@ -57,7 +57,8 @@ void CompareDBCharSet(TSorvane& aSorvane) {
   } else {
     exec->Add("UPDATE RDB$DATABASE SET RDB$CHARACTER_SET_NAME = " + QuotedStr(charSet), TStatType::stStatement);
   }
-  exec->Add("SET NAMES " + charSet, TStatType::stCharSet);
+  // The script's own bytes keep their encoding across the new attachment.
+  exec->Add("SET NAMES " + IBFileCharSet(exec->Encode()), TStatType::stCharSet);
   exec->AddReConnect();
 }
 

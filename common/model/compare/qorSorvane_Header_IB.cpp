@@ -17,7 +17,8 @@ void IBScriptHead(TSorvane& /*aSorvane*/, TCustomSQLExec& exec, const TCustomObj
   const TIBServerOptions& ib = target.IBServerOptions();
   std::string info = ib.DBInfoDef();
   if (!Trim(info).empty()) exec.AddComment(info + "\r\n");
-  exec.Add(ib.DBCharSetDef(), TStatType::stSetNames, ib.DBCharSet());
+  const std::string names = ib.DBCharSetDef(exec.Encode());
+  exec.Add(names, TStatType::stSetNames, names.empty() ? std::string() : IBFileCharSet(exec.Encode()));
   // Dialect 2 has no statement of its own: SQLDialectDef is empty for it.
   if (ib.SQLDialect == 2 || ib.SQLDialect == 3)
     exec.Add(ib.SQLDialectDef(), TStatType::stSqlDialect, IntToStr(ib.SQLDialect));

@@ -746,7 +746,8 @@ void AlignMySQLTexts(TCustomObjs& master) {
       if (auto* m = ObjAs<TViwData>(entry.Obj.get()); m && (m->Definer != ref->Definer || m->Charset != ref->Charset)) {
         const bool definers = m->Definer.empty() || ref->Definer.empty();
         const bool charsets = m->Charset.Client.empty() || ref->Charset.Client.empty() ||
-                              m->Charset.Collation.empty() || ref->Charset.Collation.empty();
+                              m->Charset.Collation.empty() || ref->Charset.Collation.empty() ||
+                              m->Charset.SameAs(ref->Charset);
         if (!definers && !charsets) continue;
         if (m->Definer.empty()) m->Definer = ref->Definer;
         if (ref->Definer.empty()) ref->Definer = m->Definer;
@@ -823,6 +824,26 @@ void MySQLBinaryAsCollation(TFldData& aFld, const std::string& aTableCharSet, co
   const bool tables = charSet == aTableCharSet && collation == aTableCollation;
   aFld.CharSet = tables ? std::string() : charSet;
   aFld.SetCollation(tables ? std::string() : collation);
+}
+
+std::string MySQLCharSetForm(std::string_view aName) {
+  std::string name = LowerCase(std::string(aName));
+  if (name == "utf8") return "utf8mb3";
+  if (name.starts_with("utf8_")) return "utf8mb3" + name.substr(4);
+  return name;
+}
+
+void MySQLDatabaseDefaultAsNone(TFldData& aFld, const std::string& aDbCharSet, const std::string& aDbCollation) {
+  if (aDbCharSet.empty()) return;
+  const std::string dbSet = MySQLCharSetForm(aDbCharSet), dbCollation = MySQLCharSetForm(aDbCollation);
+  const std::string set = MySQLCharSetForm(aFld.CharSet.str()), collation = MySQLCharSetForm(aFld.Collation());
+  // A collation alone belongs to the set its name begins with.
+  const std::string collationSet = collation.substr(0, collation.find('_'));
+  if (!set.empty() && set != dbSet) return;
+  if (!collation.empty() && collation != dbCollation) return;
+  if (set.empty() && !collation.empty() && collationSet != dbSet) return;
+  aFld.CharSet = std::string();
+  aFld.SetCollation("");
 }
 
 }  // namespace qor

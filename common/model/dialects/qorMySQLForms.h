@@ -31,4 +31,14 @@ void AlignMySQLTexts(TCustomObjs& aMaster);
 // set is known the attribute stays.
 void MySQLBinaryAsCollation(TFldData& aFld, const std::string& aTableCharSet, const std::string& aTableCollation);
 
+// A character set or collation as one name whatever the server's spelling:
+// utf8 and utf8mb3 (and their collations utf8_* and utf8mb3_*) are one set
+// since MariaDB 10.6 and MySQL 8, in any letter case; utf8mb4 is another.
+std::string MySQLCharSetForm(std::string_view aName);
+
+// A routine's parameter or result of the database's own set and collation
+// (aDbCharSet, aDbCollation), which the server writes out where the text
+// named none, names none: the same as no set.
+void MySQLDatabaseDefaultAsNone(TFldData& aFld, const std::string& aDbCharSet, const std::string& aDbCollation);
+
 }  // namespace qor

@@ -127,7 +127,11 @@ struct TMySQLClientCharset {
   // under the set: only the utf8 sets, and for a text in ASCII the sets
   // whose first half is ASCII.
   std::string Assignments(std::string_view aText) const;
+  // Either side's unknown set or collation is the other's; where both
+  // name one set (SameAs), a takes b's spelling.
   static void FillEither(TMySQLClientCharset& a, TMySQLClientCharset& b);
+  // The same set and collation, utf8 and utf8mb3 being one.
+  bool SameAs(const TMySQLClientCharset& b) const;
 };
 struct TMySQLStoredContext {
   std::optional<std::string> SqlMode;

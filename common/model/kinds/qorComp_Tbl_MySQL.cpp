@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/dialects/qorMySQLForms.h"
 #include "model/kinds/qorComp_Ctr.h"
 #include "model/kinds/qorComp_Render.h"
 #include "model/kinds/qorComp_Tbl.h"
@@ -294,14 +295,22 @@ std::string TMySQLClientCharset::Assignments(std::string_view aText) const {
   return "character_set_client = " + Client + ", collation_connection = " + Collation;
 }
 
+bool TMySQLClientCharset::SameAs(const TMySQLClientCharset& b) const {
+  return MySQLCharSetForm(Client) == MySQLCharSetForm(b.Client) &&
+         MySQLCharSetForm(Collation) == MySQLCharSetForm(b.Collation);
+}
+
 void TMySQLClientCharset::FillEither(TMySQLClientCharset& a, TMySQLClientCharset& b) {
   if (a.Client.empty()) a = b;
   if (b.Client.empty()) b = a;
   // A script that named the set alone: the collation the server gave it.
-  if (SameText(a.Client, b.Client)) {
+  if (MySQLCharSetForm(a.Client) == MySQLCharSetForm(b.Client)) {
     if (a.Collation.empty()) a.Collation = b.Collation;
     if (b.Collation.empty()) b.Collation = a.Collation;
   }
+  // One set in two spellings (utf8 of a dump, utf8mb3 of the server that
+  // read it): the first side takes the second's.
+  if (a.SameAs(b)) a = b;
 }
 
 std::optional<TMySQLModeApart> MySQLModeApart(std::string_view aDef) {

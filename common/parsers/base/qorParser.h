@@ -312,6 +312,8 @@ class TCustomParser : public TObject {
   // After a load: True when the file mixes UTF-8 with bytes that are no
   // UTF-8; the reader then stands on the first such byte, aByte.
   bool GotoInvalidByte(unsigned char& aByte);
+  // The invalid byte is a zero byte of a file in no encoding the program reads.
+  bool InvalidByteIsUnknownEncoding() const { return fInvalidByte.UnknownEncoding; }
   // Loads a script held as lines: each line ended by CR LF, fLinesCount the
   // number of lines.
   void LoadScriptText(const std::vector<std::string>& aScript);

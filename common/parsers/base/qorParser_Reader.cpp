@@ -673,7 +673,9 @@ void TCustomParser::LoadScriptBytes(std::string_view aBytes) {
   // CR LF, so files with LF-only or CR-only line ends are made CR LF here.
   // ASCII needs no decoding (no byte-order mark or other encoding starts
   // with ASCII alone): it is copied straight into the buffer.
-  if (IsAsciiText(aBytes)) {
+  // Zero bytes are ASCII too, but no script holds one: UTF-16 without a
+  // byte-order mark does, which the decoder recognises.
+  if (IsAsciiText(aBytes) && aBytes.find('\0') == std::string_view::npos) {
     CopyAsciiIntoBuffer(aBytes);
     return;
   }

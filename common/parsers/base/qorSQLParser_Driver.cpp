@@ -449,6 +449,12 @@ void TCustomSQLParser::ParseFile(const std::string& aFileName, TCustomObjs* aObj
     return;
   }
   if (unsigned char b = 0; GotoInvalidByte(b)) {
+    if (InvalidByteIsUnknownEncoding()) {
+      ErrMsg("The file's encoding is not one the program reads (UTF-8, Windows-1252 or UTF-16): it holds zero "
+             "bytes");
+      ClearBuffer();
+      return;
+    }
     // Neither UTF-8 nor Windows-1252 reads it as written: a guess would
     // rename objects, and the update would drop the real ones.
     static const char kHex[] = "0123456789ABCDEF";

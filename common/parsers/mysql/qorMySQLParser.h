@@ -180,6 +180,9 @@ class TMySQLParser : public TCustomSQLParser {
   // collation names its character set, and a column of the table's own
   // character set and collation says nothing of its own.
   void NormalizeCharSets(TTblData* aTbl);
+  // A routine's parameters and result likewise: utf8 is utf8mb3, and a
+  // set's own collation, which the server writes out, is none.
+  static void NormalizeCharSets(TPrcData* aPrc);
   // The index the server makes for a foreign key whose columns no key or
   // index of its table begins with, once a whole script is read.
   void AddForeignKeyIndexes();

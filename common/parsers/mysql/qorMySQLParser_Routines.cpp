@@ -98,6 +98,7 @@ void TMySQLParser::ParseRoutine(bool aIsProc, TPrcData* aPrc) {
     const std::string resultName = result->ObjName();
     routine->Returns.Add(resultName, std::move(result));
   }
+  NormalizeCharSets(routine);
   ReadRoutineOptions(routine);
   routine->SetBody(ReadRoutineBody());
   DoLogNextLine((aIsProc ? "Procedure: " : "Function: ") + name);

@@ -4,6 +4,7 @@
 // qorMySQLParser_Keys.cpp.
 #include "model/objects/qorCompObj.h"
 #include "model/kinds/qorComp_Idx.h"
+#include "model/kinds/qorComp_Prc.h"
 #include "model/dialects/qorMySQLForms.h"
 #include "parsers/mysql/qorMySQLParser.h"
 
@@ -75,6 +76,31 @@ void NormalizeMySQLCharSet(std::string& aCharSet, std::string& aCollation) {
   aCollation = MySQLCollationName(aCollation);
   if (aCharSet.empty() && !aCollation.empty()) aCharSet = MySQLCollationCharSet(aCollation);
   if (!aCollation.empty() && IsMySQLDefaultCollation(aCharSet, aCollation)) aCollation.clear();
+}
+
+// A text column in character set binary, its own or its table's
+// (aTableCharSet, in the server's form), is made a byte column by the server:
+// CHAR and VARCHAR are BINARY and VARBINARY, the TEXT types the BLOB types
+// of their size. JSON keeps its type.
+void BinaryCharSetAsBytes(TFldData& aFld, const std::string& aTableCharSet) {
+  using T = TDBFieldType;
+  std::string charSet = aFld.CharSet, collation = aFld.Collation();
+  NormalizeMySQLCharSet(charSet, collation);
+  if ((charSet.empty() ? aTableCharSet : charSet) != "binary") return;
+  if (aFld.BlobSubTypeIdent() == "JSON") return;
+  T bytes = T::iftUnknown;
+  switch (aFld.FieldType) {
+    case T::iftChar: bytes = T::iftBinary; break;
+    case T::iftVarchar: bytes = T::iftVarBinary; break;
+    case T::iftTinyText: bytes = T::iftTinyBlob; break;
+    case T::iftText: bytes = T::iftBlob; break;
+    case T::iftMediumText: bytes = T::iftMediumBlob; break;
+    case T::iftLongText: bytes = T::iftLongBlob; break;
+    default: return;
+  }
+  aFld.FieldType = bytes;
+  aFld.CharSet = std::string();
+  aFld.SetCollation("");
 }
 
 }  // namespace
@@ -160,6 +186,7 @@ void TMySQLParser::NormalizeCharSets(TTblData* aTbl) {
       fld->CharSet = columnCharSet;
       MySQLBinaryAsCollation(*fld, charSet, collation);
     }
+    if (fld) BinaryCharSetAsBytes(*fld, charSet);
     if (!fld || (fld->CharSet.empty() && fld->Collation().empty())) continue;
     std::string columnCharSet = fld->CharSet, columnCollation = fld->Collation();
     NormalizeMySQLCharSet(columnCharSet, columnCollation);
@@ -170,6 +197,18 @@ void TMySQLParser::NormalizeCharSets(TTblData* aTbl) {
     fld->CharSet = columnCharSet;
     fld->SetCollation(columnCollation);
   }
+}
+
+void TMySQLParser::NormalizeCharSets(TPrcData* aPrc) {
+  for (auto* list : {&aPrc->Params, &aPrc->Returns})
+    for (const auto& entry : *list) {
+      TFldData* fld = entry.Obj.get();
+      if (!fld || (fld->CharSet.empty() && fld->Collation().empty())) continue;
+      std::string charSet = fld->CharSet, collation = fld->Collation();
+      NormalizeMySQLCharSet(charSet, collation);
+      fld->CharSet = charSet;
+      fld->SetCollation(collation);
+    }
 }
 
 // ---- table options -------------------------------------------------------------------

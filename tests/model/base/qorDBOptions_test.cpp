@@ -213,10 +213,14 @@ TEST(IBServerOptions, CharSetAndDialectTexts) {
   EXPECT_EQ(ib.DBCharSetDef(), "");
   ib.SetDBCharSet("win1251");
   EXPECT_EQ(ib.DBCharSet(), "WIN1251");
-  EXPECT_EQ(ib.DBCharSetDef(), "SET NAMES WIN1251");
+  // SET NAMES names the encoding of the script file's bytes, not the
+  // database's set: isql converts into each column's.
+  EXPECT_EQ(ib.DBCharSetDef(), "SET NAMES UTF8");
+  EXPECT_EQ(ib.DBCharSetDef(TqorEncode::encUTF8), "SET NAMES UTF8");
+  EXPECT_EQ(ib.DBCharSetDef(TqorEncode::encANSI), "SET NAMES WIN1252");
   ib.SetDBCharSet("none");
   EXPECT_EQ(ib.DBCharSet(), "NONE");
-  EXPECT_EQ(ib.DBCharSetDef(), "");
+  EXPECT_EQ(ib.DBCharSetDef(), "SET NAMES UTF8");
 
   EXPECT_EQ(ib.SQLDialectDef(), "SET SQL DIALECT 3");
   ib.SQLDialect = 2;

@@ -451,7 +451,7 @@ TEST_F(HeaderFixture, InterBaseDialectOneWithCommitHasOnlyTheInfo) {
   cmp.IBCompareOptions().GenerateCOMMIT = true;
   T().ConnectionOptions().DatabaseName.clear();
   T().IBServerOptions().SQLDialect = 1;
-  T().IBServerOptions().SetDBCharSet("NONE");
+  T().IBServerOptions().SetDBCharSet("");
   T().IBServerOptions().IBDatabaseOptions().ServerVersion = "WI-V3.0.11";
   EXPECT_EQ(Header(dbInterBase), "/* Server version: WI-V3.0.11 \r\n*/\r\n");
 }
@@ -463,16 +463,17 @@ TEST_F(HeaderFixture, CharacterSetChange) {
     std::string Expected;
   };
   const Case cases[] = {
+      // The script's bytes stay UTF-8 across the new attachment.
       {TIBSQLServerVersionType::st_Firebird_40, "WIN1252",
        "ALTER DATABASE SET DEFAULT CHARACTER SET WIN1252;\r\n/* Database charset: WIN1252 */\r\n"
-       "SET NAMES WIN1252;\r\n"},
+       "SET NAMES UTF8;\r\n"},
       {TIBSQLServerVersionType::st_Firebird_25, "WIN1252",
-       "UPDATE RDB$DATABASE SET RDB$CHARACTER_SET_NAME = 'WIN1252';\r\nSET NAMES WIN1252;\r\n"},
+       "UPDATE RDB$DATABASE SET RDB$CHARACTER_SET_NAME = 'WIN1252';\r\nSET NAMES UTF8;\r\n"},
       // A database read as NONE has that default; Firebird 3 and later
       // refuse system-table updates.
       {TIBSQLServerVersionType::st_Firebird_40, "NONE",
        "ALTER DATABASE SET DEFAULT CHARACTER SET NONE;\r\n/* Database charset: NONE */\r\n"
-       "SET NAMES NONE;\r\n"},
+       "SET NAMES UTF8;\r\n"},
       // A master script that states no default has one it cannot know.
       {TIBSQLServerVersionType::st_Firebird_30, "", ""},
       {TIBSQLServerVersionType::st_Firebird_25, "", ""},
@@ -489,11 +490,11 @@ TEST_F(HeaderFixture, CharacterSetChange) {
   // Equal sets, or the option off: nothing.
   M().IBServerOptions().SetDBCharSet("UTF8");
   EXPECT_EQ(Header(dbInterBase), "SET NAMES UTF8;\r\n");
-  // A master that states no set against a target without one (NONE, as the
-  // server reports it): nothing either.
+  // A master that states no set against a NONE target: nothing but the
+  // script's own encoding, in which the server takes the catalog's text.
   M().IBServerOptions().SetDBCharSet("");
   T().IBServerOptions().SetDBCharSet("NONE");
-  EXPECT_EQ(Header(dbInterBase), "");
+  EXPECT_EQ(Header(dbInterBase), "SET NAMES UTF8;\r\n");
   T().IBServerOptions().SetDBCharSet("UTF8");
   M().IBServerOptions().SetDBCharSet("utf8");
   EXPECT_EQ(Header(dbInterBase), "SET NAMES UTF8;\r\n");

@@ -81,7 +81,7 @@ TEST_F(MetadataScript, InterBaseHead) {
   m.ConnectionOptions().UserName = "SYSDBA";
   m.ConnectionOptions().Password = "it's";
   const Lines empties(9, "");
-  Lines head = {"SET NAMES WIN1251;\r\n", "SET SQL DIALECT 3;\r\n",
+  Lines head = {"SET NAMES UTF8;\r\n", "SET SQL DIALECT 3;\r\n",
                 "CREATE DATABASE '/db/shop''s.fdb'\r\n USER 'SYSDBA'\r\nPAGE_SIZE 8192  DEFAULT "
                 "CHARACTER SET WIN1251;\r\n"};
   Lines expected = head;
@@ -98,7 +98,7 @@ TEST_F(MetadataScript, InterBaseHead) {
   m.ScriptOptions().Connect = false;
   ib.IBDatabaseOptions().ODSMajorVersion = 12;
   ib.IBDatabaseOptions().ServerVersion = "LI-V3.0.11";
-  EXPECT_EQ(Script(), (Lines{"SET NAMES WIN1251;\r\n", "/* Server Version: LI-V3.0.11.  ODS Version: 12.0. */\r\n", "",
+  EXPECT_EQ(Script(), (Lines{"SET NAMES UTF8;\r\n", "/* Server Version: LI-V3.0.11.  ODS Version: 12.0. */\r\n", "",
                              "", "", "", "", "", "", "", ""}));
 }
 

@@ -225,6 +225,9 @@ TEST(Reader, EncodingsAreDetected) {
       {"Windows-1252", "'\xE9' x"},
       {"UTF-16LE", EncodeText(text, TqorEncode::encUnicode)},
       {"UTF-16BE", EncodeText(text, TqorEncode::encBigEndianUnicode)},
+      // Without a mark, by the zero bytes of its ASCII characters.
+      {"UTF-16LE without mark", EncodeText(text, TqorEncode::encUnicode).substr(2)},
+      {"UTF-16BE without mark", EncodeText(text, TqorEncode::encBigEndianUnicode).substr(2)},
   };
   for (const auto& [name, bytes] : cases) {
     TTestParser p;
@@ -238,6 +241,22 @@ TEST(Reader, EncodingsAreDetected) {
     EXPECT_EQ(p.SyBegPos, 5) << name;
     EXPECT_TRUE(p.Errors.empty()) << name;
   }
+}
+
+// Zero bytes that are no UTF-16 are no text the program reads: the reader
+// stands on the first, marked as such.
+TEST(Reader, ZeroBytesOfNoUtf16AreRefused) {
+  TTestParser p;
+  p.LoadScriptBytes(std::string("ab\ncd\0\0\0e f", 11));
+  unsigned char byte = 1;
+  ASSERT_TRUE(p.GotoInvalidByte(byte));
+  EXPECT_TRUE(p.InvalidByteIsUnknownEncoding());
+  EXPECT_EQ(byte, 0);
+  EXPECT_EQ(p.Line, 2);
+  // Plain ASCII is no such text.
+  TTestParser ascii;
+  ascii.LoadScriptBytes("ab cd");
+  EXPECT_FALSE(ascii.GotoInvalidByte(byte));
 }
 
 TEST(Reader, ScriptTextAndCopyText) {
