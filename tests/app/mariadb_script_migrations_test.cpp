@@ -48,4 +48,15 @@ TEST_F(MariaDBScriptMigrations, ScriptEqualsTheDatabaseTheClientBuildsFromIt) {
   scenarios.Live(c, 1);
 }
 
+// A key part's prefix as long as its column is stored without it.
+TEST_F(MariaDBScriptMigrations, APrefixAsLongAsItsColumnIsNoDifference) {
+  scenarios.Live({.Name = "prefix of a whole column",
+                  .Master = "CREATE TABLE p (id int NOT NULL, k varchar(255), c char(10), b varbinary(20),\n"
+                            "  PRIMARY KEY (id), KEY ik (k(255)), KEY ic (c(10), b(20)), KEY ip (k(20)));\n",
+                  .Target = "CREATE TABLE p (id int NOT NULL, k varchar(255), c char(10), b varbinary(20),\n"
+                            "  PRIMARY KEY (id), KEY ik (k), KEY ic (c, b), KEY ip (k(20)));\n",
+                  .Update = ""},
+                 2);
+}
+
 }  // namespace

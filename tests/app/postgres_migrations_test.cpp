@@ -69,4 +69,18 @@ TEST_F(PostgresMigrations, ScriptEqualsTheDatabasePsqlBuildsFromIt) {
   for (const testutil::TScenario& c : cases) scenarios.Live(c, ++n);
 }
 
+// Defaults written otherwise than the server writes them back: names in
+// double quotes that need none, a number with trailing zeros, an empty bytea.
+TEST_F(PostgresMigrations, DefaultsInAnotherSpellingAreNoDifference) {
+  scenarios.Live({.Name = "quoted names, a number and an empty bytea",
+                  .Master = "CREATE SEQUENCE public.s;\n"
+                            "CREATE TABLE public.d (id integer DEFAULT \"nextval\"('\"public\".\"s\"'::\"regclass\") NOT NULL,\n"
+                            "  f double precision DEFAULT '0.0000', r real DEFAULT '1.50', b bytea DEFAULT '');\n",
+                  .Target = "CREATE SEQUENCE public.s;\n"
+                            "CREATE TABLE public.d (id integer DEFAULT nextval('public.s'::regclass) NOT NULL,\n"
+                            "  f double precision DEFAULT 0, r real DEFAULT 1.5, b bytea DEFAULT '\\x'::bytea);\n",
+                  .Update = ""},
+                 3);
+}
+
 }  // namespace

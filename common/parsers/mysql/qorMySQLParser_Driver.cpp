@@ -434,7 +434,34 @@ void TMySQLParser::ResetBatch() {
   fBatchWarned = false;
 }
 
+void TMySQLParser::DropWholeColumnPrefixes() {
+  // A key part's prefix as long as its column is no prefix: the server
+  // keeps the part without one, and so does the model, or the index would
+  // be made again on every comparison.
+  if (!Objs) return;
+  auto drop = [this](const std::string& aTable, TOwnedNamedList<TFldData>& aParts) {
+    const TTblData* table = nullptr;
+    for (const auto& entry : aParts) {
+      TFldData* part = entry.Obj.get();
+      if (!part || part->CharLength <= 0) continue;
+      if (!table) table = Objs->GetTable(aTable);
+      if (!table) return;
+      const TFldData* column = table->Flds.FindObject(part->ObjName());
+      using T = TDBFieldType;
+      if (column && (column->FieldType == T::iftVarchar || column->FieldType == T::iftChar ||
+                     column->FieldType == T::iftBinary || column->FieldType == T::iftVarBinary) &&
+          column->CharLength == part->CharLength)
+        part->CharLength = 0;
+    }
+  };
+  for (int i = 0; i < Objs->Idx.Count(); ++i)
+    if (TIdxData* idx = Objs->Idx[i]) drop(idx->TblName, idx->Flds);
+  for (int i = 0; i < Objs->Ctr.Count(); ++i)
+    if (TCtrData* ctr = Objs->Ctr[i]) drop(ctr->TblName(), ctr->Flds);
+}
+
 void TMySQLParser::Link_Depend() {
+  DropWholeColumnPrefixes();
   AddForeignKeyIndexes();
   TCustomSQLParser::Link_Depend();
   LinkViews();
