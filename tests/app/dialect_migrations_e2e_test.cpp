@@ -167,6 +167,65 @@ TEST_F(DialectMigrations, MySQLOtherDatabasesRenamesAndReplacedTables) {
   for (const TMigration& c : cases) ExpectEndState(c);
 }
 
+TEST_F(DialectMigrations, FormsMigrationToolsWriteAreRead) {
+  const TMigration cases[] = {
+      {kMySQL, "MariaDB's IF [NOT] EXISTS on columns and a list of columns added",
+       "CREATE TABLE t (id int NOT NULL, a int, gone int, PRIMARY KEY (id));\n"
+       "ALTER TABLE t ADD COLUMN IF NOT EXISTS a int;\n"
+       "ALTER TABLE t ADD COLUMN IF NOT EXISTS b varchar(10);\n"
+       "ALTER TABLE t ADD IF NOT EXISTS c int;\n"
+       "ALTER TABLE t MODIFY COLUMN IF EXISTS a bigint;\n"
+       "ALTER TABLE t MODIFY COLUMN IF EXISTS nothere bigint;\n"
+       "ALTER TABLE t CHANGE COLUMN IF EXISTS b b varchar(20);\n"
+       "ALTER TABLE t DROP COLUMN IF EXISTS gone;\n"
+       "ALTER TABLE t DROP COLUMN IF EXISTS gone;\n"
+       "ALTER TABLE t ADD COLUMN (d int, e int);\n",
+       "CREATE TABLE t (id int NOT NULL, a bigint, b varchar(20), c int, d int, e int, PRIMARY KEY (id));\n"},
+      {kMySQL, "tables named by type words",
+       "CREATE TABLE text (id int);\nCREATE TABLE `date` (id int);\nCREATE TABLE time (id int);\n"
+       "CREATE TABLE enum (id int);\nCREATE TABLE bit (id int);\nCREATE TABLE year (id int);\n"
+       "ALTER TABLE text ADD COLUMN x int;\nINSERT INTO date VALUES (1);\nDROP TABLE time;\n",
+       "CREATE TABLE `text` (id int, x int);\nCREATE TABLE `date` (id int);\nCREATE TABLE `enum` (id int);\n"
+       "CREATE TABLE `bit` (id int);\nCREATE TABLE `year` (id int);\n"},
+      {kMySQL, "a mysqldump of the 4.0 era, which wrote no closing line",
+       "-- MySQL dump 9.11\n--\n-- Host: localhost    Database: shop\n\nCREATE TABLE t (id int);\n",
+       "CREATE TABLE t (id int);\n"},
+      {kMySQL, "a dump joined with statements after its closing line",
+       "-- MySQL dump 10.13  Distrib 8.0.36, for Linux (x86_64)\nCREATE TABLE t (id int);\n"
+       "-- Dump completed on 2024-01-01 10:00:00\nINSERT INTO t VALUES (1);\nCREATE TABLE u (id int);\n",
+       "CREATE TABLE t (id int);\nCREATE TABLE u (id int);\n"},
+      {kPostgreSQL, "two dumps joined, then statements",
+       "--\n-- PostgreSQL database dump\n--\nCREATE TABLE public.a (id integer);\n"
+       "--\n-- PostgreSQL database dump complete\n--\n\n"
+       "--\n-- PostgreSQL database dump\n--\nCREATE TABLE public.b (id integer);\n"
+       "--\n-- PostgreSQL database dump complete\n--\n\n"
+       "INSERT INTO public.a VALUES (1);\nCREATE TABLE public.c (id integer);\n",
+       "CREATE TABLE public.a (id integer);\nCREATE TABLE public.b (id integer);\nCREATE TABLE public.c (id integer);\n"},
+      {kPostgreSQL, "a partitioned table's columns added, renamed, retyped and dropped with its partitions",
+       "CREATE TABLE public.m (id integer NOT NULL, at date NOT NULL, legacy text) PARTITION BY RANGE (at);\n"
+       "CREATE TABLE public.m_2024 PARTITION OF public.m FOR VALUES FROM ('2024-01-01') TO ('2025-01-01');\n"
+       "ALTER TABLE public.m ADD COLUMN note varchar(10);\n"
+       "ALTER TABLE public.m ALTER COLUMN note TYPE varchar(40);\n"
+       "ALTER TABLE public.m RENAME COLUMN note TO memo;\n"
+       "ALTER TABLE public.m DROP COLUMN legacy;\n",
+       "CREATE TABLE public.m (id integer NOT NULL, at date NOT NULL, memo varchar(40)) PARTITION BY RANGE (at);\n"
+       "CREATE TABLE public.m_2024 PARTITION OF public.m FOR VALUES FROM ('2024-01-01') TO ('2025-01-01');\n"},
+      {kASE, "ASE's sysname written with its length",
+       "create table t (a sysname(30) null, b sysname null)\ngo\n",
+       "create table t (a sysname null, b sysname null)\ngo\n"},
+  };
+  for (const TMigration& c : cases) ExpectEndState(c);
+  // A second dump that was cut is still cut.
+  std::ofstream(Path("cut.sql"), std::ios::trunc)
+      << "--\n-- PostgreSQL database dump\n--\nCREATE TABLE public.a (id integer);\n"
+         "--\n-- PostgreSQL database dump complete\n--\n"
+         "--\n-- PostgreSQL database dump\n--\nCREATE TABLE public.b (id integer);\n";
+  std::ofstream(Path("end.sql"), std::ios::trunc) << "CREATE TABLE public.a (id integer);\n";
+  const RunResult r = Run(kPostgreSQL, {"cut.sql", "end.sql", "out.sql"});
+  EXPECT_EQ(r.ExitCode, 1) << r.Err;
+  EXPECT_NE(r.Err.find("the dump is cut short"), std::string::npos) << r.Err;
+}
+
 TEST_F(DialectMigrations, TablesDroppedAndMadeAgainTakeTheirSecondDefinition) {
   const TMigration cases[] = {
       {kFirebird, "Firebird DROP TABLE and RECREATE TABLE",

@@ -123,6 +123,13 @@ void TASEParser::ReadDataType(TFldData* aColumn, bool aAdd, bool aAllowAs) {
       }
       // FLOAT without a precision is kept as REAL.
       ReadTypeSize(*fld);
+      // ASE's sysname is a varchar of the server's own length, which its
+      // scripts may write (sysname(30)): the type is the same without it.
+      if (fld->FieldType == T::iftSysName && Sy == syLParen) {
+        TFldData length(Objs, nullptr);
+        length.FieldType = T::iftVarchar;
+        ReadCharLength(length);
+      }
     }
   }
   ReadColumnAttributes(*fld, aAdd);

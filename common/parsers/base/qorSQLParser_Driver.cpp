@@ -187,6 +187,23 @@ bool TCustomSQLParser::CheckDumpEnd(std::string_view aHead, std::string_view aTa
     if (begin == 0 || !(line.empty() || line == "--" || line.starts_with('\\'))) break;
     end = begin - 1;
   }
+  // Statements may follow a whole dump (an application ships several
+  // dumps joined, then its own statements): the script is cut only where
+  // the last dump it opens is not closed. The whole text is looked through
+  // on this rarer path alone.
+  const std::string all = CopyText(1, BufLength());
+  bool open = false;
+  for (std::size_t at = 0; at < all.size();) {
+    std::size_t lineEnd = all.find('\n', at);
+    if (lineEnd == std::string::npos) lineEnd = all.size();
+    const std::string_view text = std::string_view(all).substr(at, lineEnd - at);
+    if (text.starts_with(aTail))
+      open = false;
+    else if (text.starts_with(aHead))
+      open = true;
+    at = lineEnd + 1;
+  }
+  if (!open) return true;
   ErrMsg("Unexpected end of script: the dump is cut short, its closing line \"" + std::string(aTail) + "\" is missing");
   return true;
 }

@@ -239,6 +239,11 @@ class TMySQLParser : public TCustomSQLParser {
   bool SkippedOtherDatabase();
   // RENAME TABLE, and the table renamed (ALTER TABLE ... RENAME TO as well).
   void ParseRenameTable();
+  // The dump's head promises a closing line: every dump but mysqldump's
+  // before its version 10.
+  bool DumpPromisesEnd();
+  // Key parts whose prefix is as long as their column lose it.
+  void DropWholeColumnPrefixes();
   void RenameTableTo(const std::string& aFrom, const std::string& aTo);
   // The text from aStart up to the current symbol, without the end of a
   // versioned comment that closes right before it.

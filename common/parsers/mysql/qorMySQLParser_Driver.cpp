@@ -368,13 +368,15 @@ void TMySQLParser::SkipIfExists(bool aNot) {
 }
 
 std::string TMySQLParser::ReadObjectName() {
-  Check(syIdent);
+  // A table may be named by a type word (text, date, enum), as a column may.
+  if (!IsNameSymbol()) Check(syIdent);
   CheckObjectName();
   std::string name = Ident;
   fNameDatabase.clear();
   NextSym();
   if (Sy == syPeriod) {
-    NextCheck(syIdent);
+    NextSym();
+    if (!IsNameSymbol()) Check(syIdent);
     CheckObjectName();
     fNameDatabase = std::move(name);
     name = Ident;
@@ -432,7 +434,34 @@ void TMySQLParser::ResetBatch() {
   fBatchWarned = false;
 }
 
+void TMySQLParser::DropWholeColumnPrefixes() {
+  // A key part's prefix as long as its column is no prefix: the server
+  // keeps the part without one, and so does the model, or the index would
+  // be made again on every comparison.
+  if (!Objs) return;
+  auto drop = [this](const std::string& aTable, TOwnedNamedList<TFldData>& aParts) {
+    const TTblData* table = nullptr;
+    for (const auto& entry : aParts) {
+      TFldData* part = entry.Obj.get();
+      if (!part || part->CharLength <= 0) continue;
+      if (!table) table = Objs->GetTable(aTable);
+      if (!table) return;
+      const TFldData* column = table->Flds.FindObject(part->ObjName());
+      using T = TDBFieldType;
+      if (column && (column->FieldType == T::iftVarchar || column->FieldType == T::iftChar ||
+                     column->FieldType == T::iftBinary || column->FieldType == T::iftVarBinary) &&
+          column->CharLength == part->CharLength)
+        part->CharLength = 0;
+    }
+  };
+  for (int i = 0; i < Objs->Idx.Count(); ++i)
+    if (TIdxData* idx = Objs->Idx[i]) drop(idx->TblName, idx->Flds);
+  for (int i = 0; i < Objs->Ctr.Count(); ++i)
+    if (TCtrData* ctr = Objs->Ctr[i]) drop(ctr->TblName(), ctr->Flds);
+}
+
 void TMySQLParser::Link_Depend() {
+  DropWholeColumnPrefixes();
   AddForeignKeyIndexes();
   TCustomSQLParser::Link_Depend();
   LinkViews();
@@ -526,14 +555,15 @@ void TMySQLParser::ParseText() {
                (IsWord("LOW_PRIORITY") || IsWord("DELAYED") || IsWord("HIGH_PRIORITY") || IsWord("IGNORE")))
           NextSym();
         if (Sy == syInto) NextSym();
-        Check(syIdent);
+        if (!IsNameSymbol()) Check(syIdent);
         const std::string table = Ident;
         SkipTo({syEOF, syTerminator});
         Report(TStatType::stInsert, table, TDbObject::dboTable, TDbOperation::odbInsert);
         break;
       }
       case syUpdate: {
-        NextCheck(syIdent);
+        NextSym();
+        if (!IsNameSymbol()) Check(syIdent);
         const std::string table = Ident;
         SkipTo({syEOF, syTerminator});
         Report(TStatType::stUpdate, table, TDbObject::dboTable, TDbOperation::odbUpdate);
@@ -542,7 +572,8 @@ void TMySQLParser::ParseText() {
       case syDelete: {
         NextSym();
         Check(syFrom);
-        NextCheck(syIdent);
+        NextSym();
+        if (!IsNameSymbol()) Check(syIdent);
         const std::string table = Ident;
         SkipTo({syEOF, syTerminator});
         Report(TStatType::stDelete, table, TDbObject::dboTable, TDbOperation::odbDelete);
@@ -644,9 +675,29 @@ void TMySQLParser::ParseText() {
     ErrMsg("Unclosed comment.");
     fVersionedDepth = 0;
   }
-  // A dump carries its own end: one that lacks it was cut between two statements.
-  if (!TerminateFlag && !CheckDumpEnd("-- MySQL dump", "-- Dump completed"))
+  // A dump carries its own end: one that lacks it was cut between two
+  // statements. mysqldump writes that line from its version 10 on; one of
+  // the 4.0 era ("-- MySQL dump 9.11") promised none.
+  if (!TerminateFlag && DumpPromisesEnd() && !CheckDumpEnd("-- MySQL dump", "-- Dump completed"))
     CheckDumpEnd("-- MariaDB dump", "-- Dump completed");
+}
+
+bool TMySQLParser::DumpPromisesEnd() {
+  constexpr std::string_view kHead = "-- MySQL dump ";
+  const std::string head = CopyText(1, 1024);
+  for (std::size_t at = 0, line = 0; at < head.size() && line < 10; ++line) {
+    std::size_t end = head.find('\n', at);
+    if (end == std::string::npos) end = head.size();
+    const std::string_view text = std::string_view(head).substr(at, end - at);
+    if (text.starts_with(kHead)) {
+      int major = 0;
+      for (std::size_t k = kHead.size(); k < text.size() && text[k] >= '0' && text[k] <= '9'; ++k)
+        major = major * 10 + (text[k] - '0');
+      return major >= 10;
+    }
+    at = end + 1;
+  }
+  return true;
 }
 
 bool TMySQLParser::IsClientCommandWord() {
@@ -779,7 +830,7 @@ void TMySQLParser::ParseDrop() {
   SkipIfExists(false);
   // A list of names drops them all.
   for (;;) {
-    if (Sy != syIdent) {
+    if (!IsNameSymbol()) {
       Check(syIdent);
       break;
     }

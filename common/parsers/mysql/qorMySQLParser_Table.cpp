@@ -554,22 +554,33 @@ void TMySQLParser::ParseAlterTable() {
           } else if (Sy == syIdent && StrQuoteCh != '`' && (IsWord("PARTITION") || IsWord("PARTITIONS"))) {
             // Partitions added to the partitioning the model holds.
             AlterPartitions(scratch ? nullptr : table, name, "ADD");
-          } else if (IsNameSymbol()) {
-            // ADD [COLUMN] name type ...
+          } else if (IsNameSymbol() || Sy == syIf) {
+            // ADD [COLUMN] [IF NOT EXISTS] name type ... [FIRST | AFTER c],
+            // or ADD [COLUMN] [IF NOT EXISTS] (name type, ...) at the end. A
+            // column the table has already is left as it is (IF NOT EXISTS
+            // says so; without it the server refuses the statement).
             if (Sy == syIdent && StrQuoteCh != '`' && IsWord("COLUMN")) NextSym();
-            std::unique_ptr<TFldData> fld = ReadColumn(table);
-            // FIRST or AFTER a column: where the column stands.
-            int at = table->Flds.Count();
-            if (Sy == syIdent && IsWord("FIRST")) {
-              at = 0;
-              NextSym();
-            } else if (Sy == syIdent && IsWord("AFTER")) {
-              NextSym();
-              if (const int after = table->Flds.IndexOf(Ident); after >= 0) at = after + 1;
+            SkipIfExists(true);
+            const bool list = Sy == syLParen;
+            if (list) NextSym();
+            for (;;) {
+              std::unique_ptr<TFldData> fld = ReadColumn(table);
+              // FIRST or AFTER a column: where the column stands.
+              int at = table->Flds.Count();
+              if (!list && Sy == syIdent && IsWord("FIRST")) {
+                at = 0;
+                NextSym();
+              } else if (!list && Sy == syIdent && IsWord("AFTER")) {
+                NextSym();
+                if (const int after = table->Flds.IndexOf(Ident); after >= 0) at = after + 1;
+                NextSym();
+              }
+              const std::string column = fld->ObjName();
+              if (!scratch && table->Flds.IndexOf(column) < 0) table->Flds.Insert(at, column, std::move(fld));
+              if (!list || Sy != syComma) break;
               NextSym();
             }
-            const std::string column = fld->ObjName();
-            if (!scratch && table->Flds.IndexOf(column) < 0) table->Flds.Insert(at, column, std::move(fld));
+            if (list) Accept(syRParen);
           } else {
             ErrMsg("Unknown/Invalid symbol in ALTER: " + SyResWord.Word());
             NextSym();
@@ -580,6 +591,8 @@ void TMySQLParser::ParseAlterTable() {
       const bool change = IsWord("CHANGE");
       NextSym();
       if (Sy == syIdent && StrQuoteCh != '`' && IsWord("COLUMN")) NextSym();
+      // IF EXISTS: a column the table lacks is left out, as the server does.
+      SkipIfExists(false);
       const int index = table->Flds.IndexOf(Ident);
       // CHANGE names the column twice: as it is, then as it becomes.
       if (change) NextSym();

@@ -4,6 +4,9 @@
 #include "parsers/pg/qorPGSQLParser.h"
 
 #include <cctype>
+#include <charconv>
+#include <cmath>
+#include <system_error>
 
 #include "model/objects/qorCompObj.h"
 
@@ -102,13 +105,104 @@ bool IsOwnType(std::string_view aCast, const TFldData& aFld) {
 
 }  // namespace
 
-std::string NormalizePGColumnDefault(const std::string& aText, const TFldData& aFld) {
-  if (aText.empty()) return aText;
+namespace {
+
+// A name in double quotes the server writes bare: one that needs no quotes.
+bool BareName(std::string_view aName) {
+  return !aName.empty() && aName.find('"') == std::string_view::npos && PGQuoteIdent(aName) == aName;
+}
+
+// aText with the names in double quotes that need none written bare, as the
+// server writes an expression back: "nextval"('"public"."s"'::"regclass") is
+// nextval('public.s'::regclass). A literal is kept, but for a regclass
+// literal's names.
+std::string PGBareNames(const std::string& aText) {
+  if (aText.find('"') == std::string::npos) return aText;
+  std::string out;
+  out.reserve(aText.size());
+  for (std::size_t i = 0; i < aText.size();) {
+    if (aText[i] == '"') {
+      const std::size_t close = aText.find('"', i + 1);
+      if (close == std::string::npos) return aText;
+      const std::string_view name = std::string_view(aText).substr(i + 1, close - i - 1);
+      if (close + 1 < aText.size() && aText[close + 1] == '"') return aText;  // a doubled quote: left as it is
+      if (BareName(name))
+        out.append(name);
+      else
+        out.append(aText, i, close + 1 - i);
+      i = close + 1;
+    } else if (aText[i] == '\'') {
+      const std::size_t end = LiteralEnd(aText, i, false);
+      std::string literal = aText.substr(i, end - i);
+      const std::string_view after = std::string_view(aText).substr(end);
+      if ((after.starts_with("::regclass") || after.starts_with("::\"regclass\"")) && literal.find('"') != std::string::npos &&
+          literal.find("''") == std::string::npos) {
+        // '"public"."s"' names the sequence public.s.
+        std::string inner = literal.substr(1, literal.size() - 2), bare;
+        bool ok = true;
+        for (std::size_t k = 0; k < inner.size() && ok;) {
+          if (inner[k] == '"') {
+            const std::size_t q = inner.find('"', k + 1);
+            ok = q != std::string::npos && BareName(std::string_view(inner).substr(k + 1, q - k - 1));
+            if (ok) bare.append(inner, k + 1, q - k - 1);
+            k = q == std::string::npos ? inner.size() : q + 1;
+          } else {
+            bare += inner[k++];
+          }
+        }
+        if (ok) literal = "'" + bare + "'";
+      }
+      out += literal;
+      i = end;
+    } else {
+      out += aText[i++];
+    }
+  }
+  return out;
+}
+
+// A literal default of the column's own type as the server writes it back:
+// a double precision or real number in its shortest form ('0.0000' is '0'),
+// an empty bytea as '\x'.
+std::string PGCanonicalLiteral(const std::string& aLiteral, const TFldData& aFld) {
+  using T = TDBFieldType;
+  if (aLiteral.size() < 2) return aLiteral;
+  const std::string inner = Trim(aLiteral.substr(1, aLiteral.size() - 2));
+  if (inner.find('\'') != std::string::npos) return aLiteral;
+  if (aFld.FieldType == T::iftByteA) return inner.empty() ? std::string("'\\x'") : aLiteral;
+  if (aFld.FieldType != T::iftDoublePrecision && aFld.FieldType != T::iftReal) return aLiteral;
+  if (inner.empty() || !aFld.Rare().ArrayBounds.empty()) return aLiteral;
+  char buffer[64];
+  const char* const first = inner.data();
+  const char* const last = first + inner.size();
+  std::to_chars_result written{};
+  if (aFld.FieldType == T::iftReal) {
+    float value = 0;
+    const auto [at, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc() || at != last || !std::isfinite(value)) return aLiteral;
+    written = std::to_chars(buffer, buffer + sizeof buffer, value);
+  } else {
+    double value = 0;
+    const auto [at, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc() || at != last || !std::isfinite(value)) return aLiteral;
+    written = std::to_chars(buffer, buffer + sizeof buffer, value);
+  }
+  if (written.ec != std::errc()) return aLiteral;
+  return "'" + std::string(buffer, written.ptr) + "'";
+}
+
+}  // namespace
+
+std::string NormalizePGColumnDefault(const std::string& aRaw, const TFldData& aFld) {
+  if (aRaw.empty()) return aRaw;
+  const std::string aText = PGBareNames(aRaw);
   const bool null = aText[0] != '\'';
   if (null && (aText.size() <= 4 || UpperCase(aText.substr(0, 4)) != "NULL")) return aText;
   const std::size_t end = null ? 4 : LiteralEnd(aText, 0, false);
+  // A literal alone is of the column's type as much as one cast to it.
+  if (!null && end == aText.size()) return PGCanonicalLiteral(aText, aFld);
   if (aText.compare(end, 2, "::") != 0 || !IsOwnType(std::string_view(aText).substr(end + 2), aFld)) return aText;
-  return null ? std::string() : aText.substr(0, end);
+  return null ? std::string() : PGCanonicalLiteral(aText.substr(0, end), aFld);
 }
 
 std::string DecodePGEscapes(std::string_view aRaw) {

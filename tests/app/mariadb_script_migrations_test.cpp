@@ -1,0 +1,62 @@
+// MySQL migration-style scripts against the MariaDB server of the test
+// program: a script that renames tables, replaces one with CREATE OR
+// REPLACE, drops and makes one again, and alters columns with IF [NOT]
+// EXISTS or a list equals the database the mariadb client builds from it,
+// both ways round, and a database built from a plain script of its end state
+// needs no update.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ScenarioRunner.h"
+#include "SorvaneRun.h"
+#include "mariadb_harness.h"
+
+namespace {
+
+class MariaDBScriptMigrations : public testutil::MariaDBScenarioTest {
+ protected:
+  MariaDBScriptMigrations() : MariaDBScenarioTest("sorvane-mymigrscripts") {}
+};
+
+TEST_F(MariaDBScriptMigrations, ScriptEqualsTheDatabaseTheClientBuildsFromIt) {
+  const testutil::TScenario c{
+      .Name = "renames, a replaced table, a table made again and columns IF [NOT] EXISTS",
+      .Master = "CREATE TABLE a (id int NOT NULL, PRIMARY KEY (id));\n"
+                "CREATE TABLE b (id int NOT NULL, a_id int, KEY k (a_id),\n"
+                "  CONSTRAINT fk FOREIGN KEY (a_id) REFERENCES a (id));\n"
+                "RENAME TABLE a TO a2, b TO b2;\n"
+                "ALTER TABLE a2 RENAME TO a3;\n"
+                "CREATE TABLE t (id int, x int);\n"
+                "CREATE OR REPLACE TABLE t (id int, y int, z int);\n"
+                "CREATE TABLE u (id int);\n"
+                "DROP TABLE u;\n"
+                "CREATE TABLE u (id int, w int);\n"
+                "CREATE TABLE `text` (id int NOT NULL, gone int, PRIMARY KEY (id));\n"
+                "ALTER TABLE text ADD COLUMN IF NOT EXISTS id int;\n"
+                "ALTER TABLE text ADD COLUMN IF NOT EXISTS c varchar(10);\n"
+                "ALTER TABLE text MODIFY COLUMN IF EXISTS c varchar(20);\n"
+                "ALTER TABLE text DROP COLUMN IF EXISTS gone;\n"
+                "ALTER TABLE text ADD COLUMN (d int, e int);\n",
+      .Target = "CREATE TABLE a3 (id int NOT NULL, PRIMARY KEY (id));\n"
+                "CREATE TABLE b2 (id int NOT NULL, a_id int, KEY k (a_id),\n"
+                "  CONSTRAINT fk FOREIGN KEY (a_id) REFERENCES a3 (id));\n"
+                "CREATE TABLE t (id int, y int, z int);\n"
+                "CREATE TABLE u (id int, w int);\n"
+                "CREATE TABLE `text` (id int NOT NULL, c varchar(20), d int, e int, PRIMARY KEY (id));\n",
+      .Update = ""};
+  scenarios.Live(c, 1);
+}
+
+// A key part's prefix as long as its column is stored without it.
+TEST_F(MariaDBScriptMigrations, APrefixAsLongAsItsColumnIsNoDifference) {
+  scenarios.Live({.Name = "prefix of a whole column",
+                  .Master = "CREATE TABLE p (id int NOT NULL, k varchar(255), c char(10), b varbinary(20),\n"
+                            "  PRIMARY KEY (id), KEY ik (k(255)), KEY ic (c(10), b(20)), KEY ip (k(20)));\n",
+                  .Target = "CREATE TABLE p (id int NOT NULL, k varchar(255), c char(10), b varbinary(20),\n"
+                            "  PRIMARY KEY (id), KEY ik (k), KEY ic (c, b), KEY ip (k(20)));\n",
+                  .Update = ""},
+                 2);
+}
+
+}  // namespace
