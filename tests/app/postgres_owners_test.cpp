@@ -244,3 +244,27 @@ REVOKE EXECUTE ON FUNCTION balance(int) FROM PUBLIC;
   scenarios.CompareAndUpdate({"-m:stating.sql", "-tdb:T2"});
   for (const char* db : {"rt1", "rt2"}) EXPECT_EQ(Query(db, kPgRightsHeld), "t|f|f|t|t|f|f|1\n") << db;
 }
+
+// A domain whose base type changes and an enum type that loses a label are
+// made anew: each gets the owner it had.
+TEST_F(PostgresOwners, ADomainAndATypeMadeAgainKeepTheirOwner) {
+  const std::string target = R"(CREATE DOMAIN code AS varchar(5);
+CREATE TYPE mood AS ENUM ('sad', 'ok', 'happy');
+ALTER DOMAIN code OWNER TO sv_keeper;
+ALTER TYPE mood OWNER TO sv_keeper;
+)";
+  const std::string master = R"(CREATE DOMAIN code AS integer;
+CREATE TYPE mood AS ENUM ('sad', 'happy');
+)";
+  Build("dt", target);
+  Build("du", target);
+  run.WriteFile("master.sql", master);
+  run.WriteAliases({Alias("T", "dt"), Alias("U", "du")});
+  const char* const owners =
+      "SELECT string_agg(typname || ' ' || pg_get_userbyid(typowner), ', ' ORDER BY typname) FROM pg_type"
+      " WHERE typname IN ('code', 'mood')";
+  ApplyWritten("-m:master.sql", "T", "dt", true,
+               {"ALTER DOMAIN public.code OWNER TO sv_keeper", "ALTER TYPE public.mood OWNER TO sv_keeper"}, {});
+  scenarios.CompareAndUpdate({"-m:master.sql", "-tdb:U"});
+  for (const char* db : {"dt", "du"}) EXPECT_EQ(Query(db, owners), "code sv_keeper, mood sv_keeper\n") << db;
+}

@@ -362,10 +362,10 @@ struct TSweep {
 };
 
 // PostgreSQL: an owner holds every right on its object without a grant. A
-// whole-object grant to the owner of the object, on either side, gives
-// nothing the owner lacks; revoking it would take the owner's own rights.
+// grant to the owner of the object, on either side, gives nothing the owner
+// lacks; revoking it would take the owner's own rights (a column's too).
 bool GrantToOwner(const TGntData& aGrant) {
-  if (aGrant.Revoked || !aGrant.Flds.empty() || aGrant.User == "PUBLIC") return false;
+  if (aGrant.Revoked || aGrant.User == "PUBLIC") return false;
   for (const auto& entry : aGrant.UseOf()) {
     const TDbObj* obj = entry.Obj ? entry.Obj->Obj.get() : nullptr;
     if (!obj) continue;

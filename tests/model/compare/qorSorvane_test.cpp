@@ -616,7 +616,8 @@ TEST_F(SequenceFixture, OnlyTablesRunTheUnguardedAndTablePasses) {
                    "AlterOperators",
                    "CreateOperatorClasses", "AlterOperatorClasses"},
                   tables, positions,
-                  {"DropOperatorClasses", "DropOperators", "DropConversions", "DropExtensions", "AlterRules", "DropRules"}, kTail}));
+                  {"DropOperatorClasses", "DropOperators", "DropConversions", "DropExtensions", "AlterRules", "DropRules"}, kTail,
+                  {"GivePGOwners"}}));
 }
 
 TEST_F(SequenceFixture, EveryKindRunsTheWholeTableInOrder) {
