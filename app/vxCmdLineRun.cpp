@@ -178,6 +178,9 @@ class TBatchForm : public TSideInputs, public TEngineViews, public TCompareWindo
     }
   }
 
+  // The first error is a statement's that the server refused (not of the
+  // scripts' reading).
+  bool ExecutionFailed = false;
   // The first statement of an executed script that failed, with the
   // server's error, ends the run as a comparison's error does.
   void AddErrorWarnings(TCustomSQLExec& aExec) override {
@@ -185,6 +188,7 @@ class TBatchForm : public TSideInputs, public TEngineViews, public TCompareWindo
     for (int i = 0; i < aExec.StatementsCount(); ++i)
       if (const TStatement* st = aExec.GetStatement(i); !st->ErrMsg.empty()) {
         FirstError = "The run ended on: " + st->Caption() + ": " + st->ErrMsg;
+        ExecutionFailed = true;
         return;
       }
   }
@@ -607,7 +611,7 @@ int CmdLineExecute(const std::vector<std::string>& aParams) {
       if (side->Source == TSideSource::ssScript)
         dialects += std::string(dialects.empty() ? "" : "; ") + "the " + which + " script as " +
                     ScriptTypeName(side->TypeIndex) + " (" + key + "=" + std::to_string(side->TypeIndex) + ")";
-    if (!dialects.empty())
+    if (!dialects.empty() && !form.ExecutionFailed)
       ShowMsg("Read " + dialects + ", set in [Database] of " +
               (dynamic_cast<TIniSettings*>(&settings) ? dynamic_cast<TIniSettings*>(&settings)->FileName()
                                                       : SettingsFileName()) +

@@ -174,6 +174,12 @@ TEST_F(MariaDBWholeUpdate, ColumnsTakeTheMastersOrderInTheRunThatAddsOrDropsOne)
        .Written = {"ALTER TABLE `d` DROP `x`", "MODIFY COLUMN `b` INTEGER AFTER `id`"},
        .Rows = "SELECT id, a, b FROM d",
        .Want = "1\t2\t3\n"},
+      {.Name = "a column added behind a column that moves",
+       .Master = "CREATE TABLE g (a INT, n INT COMMENT 'New', b INT);\n",
+       .Target = "CREATE TABLE g (b INT, a INT);\nINSERT INTO g VALUES (2, 1);\n",
+       .Written = {" FIRST"},
+       .Rows = "SELECT a, n, b FROM g",
+       .Want = "1\tNULL\t2\n"},
       {.Name = "a column added first and one dropped",
        .Master = "CREATE TABLE f (z INT, b INT, a INT, id INT);\n",
        .Target = "CREATE TABLE f (id INT, a INT, gone INT, b INT);\n",
@@ -183,6 +189,55 @@ TEST_F(MariaDBWholeUpdate, ColumnsTakeTheMastersOrderInTheRunThatAddsOrDropsOne)
   for (const testutil::TScenario& c : cases) BothWays(c, n++);
   EXPECT_EQ(Columns("t20", "m"), Columns("m20", "m"));
   EXPECT_EQ(Columns("u21", "d"), Columns("m21", "d"));
+}
+
+// -u compares once more after its last pass: a target that still differs
+// (here a member with a trailing blank, which the server strips) is named,
+// the run exits 1 and its error is the last thing printed.
+TEST_F(MariaDBWholeUpdate, CompareAndUpdateNamesWhatItLeftDifferent) {
+  const std::string master = "CREATE TABLE en (id INT, e ENUM('a ', 'b'));\n";
+  ASSERT_TRUE(MakeDatabase(run.dir, "leftover", "CREATE TABLE en (id INT, e ENUM('a', 'b', 'c'));\n"));
+  run.WriteFile("left.sql", master);
+  run.WriteAliases({testutil::MariaDBAlias("L", "leftover", server->Port())});
+  run.WriteSettings(testutil::kMySQLScripts + "[Compare]\nRepeatCompareUpdate=0\n");
+  const RunResult r = run.Sorvane({"-m:left.sql", "-tdb:L", "-u"});
+  EXPECT_EQ(r.ExitCode, qor::ceFailed) << r.Err;
+  EXPECT_EQ(testutil::Occurrences(r.Err, "< Comparing databases... >"), 2) << r.Err;
+  EXPECT_EQ(testutil::Occurrences(r.Err, "Updating target database..."), 1) << r.Err;
+  EXPECT_NE(r.Err.find("Error: The target still differs from the master after 1 pass of Compare & Update: 1 statement "
+                       "left to run\n  en (e): alter"),
+            std::string::npos)
+      << r.Err;
+  EXPECT_TRUE(r.Err.ends_with("The run ended on: The target still differs from the master after 1 pass of Compare & "
+                              "Update: 1 statement left to run\n  en (e): alter\n"))
+      << r.Err;
+}
+
+// A statement that fails ends the run: its error, with the statement, is
+// the last thing printed, after the counts.
+TEST_F(MariaDBWholeUpdate, TheFailingStatementIsTheLastThingPrinted) {
+  ASSERT_TRUE(MakeDatabase(run.dir, "dup", "CREATE TABLE c (id INT, email VARCHAR(20));\n"
+                                           "INSERT INTO c VALUES (1, 'a'), (2, 'a');\n"));
+  run.WriteFile("dup.sql", "CREATE TABLE c (id INT, email VARCHAR(20), UNIQUE KEY uq (email));\n");
+  run.WriteAliases({testutil::MariaDBAlias("D", "dup", server->Port())});
+  const RunResult r = run.Sorvane({"-m:dup.sql", "-tdb:D", "-u"});
+  EXPECT_EQ(r.ExitCode, qor::ceFailed) << r.Err;
+  const std::size_t last = r.Err.rfind('\n', r.Err.size() - 2);
+  ASSERT_NE(last, std::string::npos) << r.Err;
+  const std::string tail = r.Err.substr(last + 1);
+  EXPECT_TRUE(tail.starts_with("The run ended on: ")) << r.Err;
+  EXPECT_NE(tail.find("Duplicate entry"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("statements that destroy data"), std::string::npos) << r.Err;
+}
+
+// A run whose target cannot be read writes no script: it counts none.
+TEST_F(MariaDBWholeUpdate, ARunThatWroteNoScriptCountsNoStatements) {
+  run.WriteFile("none.sql", "CREATE TABLE a (id INT);\n");
+  run.WriteAliases({testutil::MariaDBAlias("N", "missing_db", server->Port())});
+  const RunResult r = run.Sorvane({"-m:none.sql", "-tdb:N", "-u"});
+  EXPECT_EQ(r.ExitCode, qor::ceFailed) << r.Err;
+  EXPECT_EQ(r.Err.find("statements that destroy data"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("The run ended on: "), std::string::npos) << r.Err;
 }
 
 }  // namespace

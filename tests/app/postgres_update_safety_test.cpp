@@ -44,6 +44,10 @@ class PostgresUpdateSafety : public testutil::PostgresScenarioTest {
     EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
     EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
     EXPECT_NE(r.Err.find("< Script executed successfully! >"), std::string::npos) << r.Err;
+    // The server's notices (a COMMIT or BEGIN of the script's own) are not
+    // the program's output.
+    EXPECT_EQ(r.Err.find("transaction in progress"), std::string::npos) << r.Err;
+    EXPECT_EQ(r.Err.find("WARNING:"), std::string::npos) << r.Err;
     EXPECT_EQ(Query(aDb, kVictimQuery), kVictimWant);
     scenarios.ExpectNothingBetween({"-m:" + aDb + "-master.sql", "-tdb:U"}, aDb + "-again.sql");
   }

@@ -589,7 +589,11 @@ TEST_F(PostgresUpdate, AFailedUpdateLeavesTheTargetAsItWas) {
   EXPECT_NE(r.Err.find("Warning: Table public.legacy is dropped: its rows are lost"), std::string::npos) << r.Err;
   EXPECT_NE(r.Err.find("< Break on Error! >"), std::string::npos) << r.Err;
   EXPECT_NE(r.Err.find("< Update rolled back: the target database is as it was >"), std::string::npos) << r.Err;
-  EXPECT_TRUE(r.Err.ends_with("The update script holds 1 statement that destroys data (see the warnings).\n"))
+  // The counts close the run's log; the error that ended it is the last
+  // thing printed, after them.
+  EXPECT_TRUE(r.Err.ends_with("The update script holds 1 statement that destroys data (see the warnings).\n"
+                              "The run ended on: t (b): alter: ERROR:  column \"b\" of relation \"t\" contains null "
+                              "values\n"))
       << r.Err;
   EXPECT_EQ(Query("target", "select count(*) from pg_tables where tablename = 'n'"), "0\n") << r.Err;
   EXPECT_EQ(Query("target", "select x from legacy"), "7\n") << r.Err;

@@ -1,6 +1,6 @@
 // MySQL column alteration: MODIFY COLUMN with the column's whole text and
-// comment, and
-// the moves that give the target's columns the master's order.
+// comment, the moves that give the target's columns the master's order and
+// a table's new character set and collation.
 #include "model/kinds/qorCompColumn.h"
 
 #include <algorithm>
@@ -60,13 +60,14 @@ void MySQLColumnOrder(TSorvane& s, TTblData& aMaster, TTblData& aTarget) {
     const auto k = static_cast<std::size_t>(i);
     if (SameText(m.ObjName(), order[k])) continue;
     // The column moves as the target has it: a change of its type or
-    // comment is the alteration's, with its warnings.
+    // comment is the alteration's, with its warnings. A column just added
+    // (behind a neighbour that moved since) is as the master has it.
     const TFldData* t = aTarget.Flds.FindObject(m.ObjName());
-    if (!t) return;
+    const std::string text =
+        t ? t->TypeDef() + MySQLCommentClause(t->Description())
+          : m.TypeDef() + MySQLCommentClause(DescriptionsCompared(s) ? m.Description() : std::string());
     const std::string place = i == 0 ? " FIRST" : " AFTER " + s.QuoteIdent(aMaster.Flds.Names(i - 1));
-    AddColumnAlter(s, aMaster, m,
-                   "ALTER TABLE " + tbl + " MODIFY COLUMN " + s.QuoteIdent(m.ObjName()) + " " + t->TypeDef() +
-                       MySQLCommentClause(t->Description()) + place);
+    AddColumnAlter(s, aMaster, m, "ALTER TABLE " + tbl + " MODIFY COLUMN " + s.QuoteIdent(m.ObjName()) + " " + text + place);
     const auto from = at(m.ObjName());
     std::string moved = *from;
     order.erase(from);
