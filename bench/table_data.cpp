@@ -6,6 +6,10 @@
 // when memory is bounded by the cursors' batch and not by the tables.
 //
 // table_data [pg|my] [rows...]   (default both, 100000 1000000)
+// table_data changed pg|my|fb [rows]   (default 100000): every row of the
+//   target differs from the master's, and "Update immediately" writes them
+//   all (one transaction, each statement checked to change one row): the
+//   run's time and the process's peak memory. Firebird runs embedded.
 // Throw-away servers are made in temporary folders (PostgreSQL 15 and
 // MariaDB), unless SORVANE_BENCH_PG_PORT names the port of a running
 // PostgreSQL server that the user postgres reaches without a password, or
@@ -191,9 +195,106 @@ bool MakeMariaPair(long aRows) {
                    "_to_" + std::to_string(aRows + aRows / 200 + 1) + ";")) == 0;
 }
 
+// ---- every row changed, written at once ----------------------------------------------
+
+bool MakeChangedPair(const std::string& aKind, long aRows, const std::string& aOut) {
+  const std::string n = std::to_string(aRows);
+  if (aKind == "pg") {
+    for (const char* db : {"src", "dst"}) {
+      Run(Psql("postgres", std::string("DROP DATABASE IF EXISTS ") + db) + " 2>/dev/null");
+      if (Run(Psql("postgres", std::string("CREATE DATABASE ") + db)) != 0) return false;
+    }
+    const std::string create =
+        "CREATE TABLE t (id integer PRIMARY KEY, name varchar(60), price numeric(12,2), ratio double precision);";
+    return Run(Psql("src", create + "INSERT INTO t SELECT i, 'Name of row ' || i, i * 0.25, i / 7.0"
+                                    " FROM generate_series(1, " + n + ") i;")) == 0 &&
+           Run(Psql("dst", create + "INSERT INTO t SELECT i, 'old', 0, 0 FROM generate_series(1, " + n + ") i;")) == 0;
+  }
+  if (aKind == "my") {
+    const std::string create =
+        "CREATE TABLE t (id int PRIMARY KEY, name varchar(60), price decimal(12,2), ratio double) ENGINE=InnoDB;";
+    return Run(MySql("DROP DATABASE IF EXISTS src; CREATE DATABASE src; USE src; " + create +
+                     " INSERT INTO t SELECT seq, CONCAT('Name of row ', seq), seq * 0.25, seq / 7.0 FROM seq_1_to_" +
+                     n + ";")) == 0 &&
+           Run(MySql("DROP DATABASE IF EXISTS dst; CREATE DATABASE dst; USE dst; " + create +
+                     " INSERT INTO t SELECT seq, 'old', 0, 0 FROM seq_1_to_" + n + ";")) == 0;
+  }
+  // Firebird, embedded: two database files made by isql.
+  for (const char* db : {"src", "dst"}) {
+    const std::string file = aOut + "/" + db + ".fdb";
+    const bool master = db == std::string("src");
+    std::ofstream(aOut + "/make.sql")
+        << "CREATE DATABASE '" << file << "' USER 'SYSDBA' DEFAULT CHARACTER SET UTF8;\n"
+        << "CREATE TABLE t (id integer NOT NULL PRIMARY KEY, name varchar(60), price numeric(12,2),"
+           " ratio double precision);\nCOMMIT;\nSET TERM ^;\nEXECUTE BLOCK AS DECLARE i integer = 1; BEGIN\n"
+        << "  WHILE (i <= " << n << ") DO BEGIN\n"
+        << (master ? "    INSERT INTO t VALUES (:i, 'Name of row ' || :i, :i * 0.25, :i / 7.0);\n"
+                   : "    INSERT INTO t VALUES (:i, 'old', 0, 0);\n")
+        << "    i = i + 1;\n  END\nEND^\nSET TERM ;^\nCOMMIT;\n";
+    if (Run("isql-fb -q -b -i " + aOut + "/make.sql >/dev/null") != 0) return false;
+  }
+  return true;
+}
+
+int MeasureChanged(const std::string& aKind, long aRows) {
+  const std::string out = (fs::temp_directory_path() / ("sorvane-bench-ch-" + std::to_string(::getpid()))).string();
+  fs::create_directories(out);
+  int rc = 1;
+  if (aKind == "pg" ? StartCluster() : aKind == "my" ? StartMaria() : true) {
+    if (MakeChangedPair(aKind, aRows, out)) {
+      TQORConnection master, target;
+      for (auto [c, db] : {std::pair{&master, "src"}, std::pair{&target, "dst"}}) {
+        if (aKind == "fb") {
+          c->SetDatabaseType(TDatabaseType::dbInterBase);
+          c->SetConnectionType(TconnectionType::cnFIB);
+          c->ConnectionOptions().DatabaseName = out + "/" + db + ".fdb";
+          c->ConnectionOptions().UserName = "SYSDBA";
+          c->ConnectionOptions().Password = "masterkey";
+        } else {
+          Configure(*c, db);
+          if (aKind == "my") {
+            c->SetDatabaseType(TDatabaseType::dbMySQL);
+            c->ConnectionOptions().Port = gMyPort;
+            c->ConnectionOptions().UserName = "root";
+          }
+        }
+      }
+      TTableDataComparer cmp;
+      cmp.SetQORConnectionMaster(&master);
+      cmp.SetQORConnectionTarget(&target);
+      cmp.SetTableNameMaster("t");
+      cmp.SetTableNameTarget("t");
+      // Firebird folds the unquoted name to upper case
+      cmp.CustomKeyFields = {aKind == "fb" ? "ID" : "id"};
+      cmp.SetUpdateImmediately(true);
+      std::string summary;
+      cmp.OnLogNextLine = [&](TObject*, const std::string& l) {
+        if (l.rfind("Equal: ", 0) == 0) summary = l;
+      };
+      cmp.OnErrorMessage = [&](TObject*, const std::string& e) { std::fprintf(stderr, "%s\n", e.c_str()); };
+      const long before = PeakKiB();
+      const auto start = std::chrono::steady_clock::now();
+      const bool ok = cmp.CompareData() && cmp.Errors == 0;
+      const double run = Seconds(start);
+      std::printf("%4s %10ld rows changed, written at once in %.2f s (%.0f rows/s); peak memory %ld KiB "
+                  "(%ld KiB before the run)\n     %s\n",
+                  aKind.c_str(), aRows, run, static_cast<double>(cmp.RecUpdated) / run, PeakKiB(), before,
+                  summary.c_str());
+      rc = ok && cmp.RecUpdated == aRows ? 0 : 1;
+    }
+  }
+  std::error_code ec;
+  fs::remove_all(out, ec);
+  StopMaria();
+  StopCluster();
+  return rc;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 3 && std::string(argv[1]) == "changed")
+    return MeasureChanged(argv[2], argc >= 4 ? std::atol(argv[3]) : 100000);
   std::vector<long> sizes;
   bool pg = true, my = true;
   for (int i = 1; i < argc; ++i) {

@@ -299,8 +299,9 @@ void TFormTableDataComparer::LoadSettings() {
   const std::string base = GetDataFolder() + "/";
   std::error_code ec;
   std::filesystem::create_directories(GetDataFolder(), ec);
-  ScriptFileName->setText(Q(fStore.ReadString(kSection, "ScriptFileName", base + "Result.SQL")));
-  BlobFileName->setText(Q(fStore.ReadString(kSection, "BlobFileName", base + "Result.LOB")));
+  // A name of its own: the structure update's script is Result.SQL.
+  ScriptFileName->setText(Q(fStore.ReadString(kSection, "ScriptFileName", base + "TableData.SQL")));
+  BlobFileName->setText(Q(fStore.ReadString(kSection, "BlobFileName", base + "TableData.LOB")));
   TableMaster = fStore.ReadString(kSection, "TableMaster", "");
   TableTarget = fStore.ReadString(kSection, "TableTarget", "");
   EditKeyFields->setText(Q(fStore.ReadString(kSection, "KeyFields", "")));
@@ -667,6 +668,15 @@ void TFormTableDataComparer::CompareDone(bool aResult, TSQLExec* aExec) {
     std::string text;
     for (const std::string& l : lines) text += l + "\n";
     MemoScript->setText(Q(text));
+  }
+  if (!aResult && c.Failed() && !c.Terminated()) {
+    // An update rolled back (or refused before it began) is a failure the
+    // user is told of, not a line in the Log tab only.
+    std::string error;
+    for (const auto& m : TableDataComparer.MsgManager().Messages())
+      if (m->MsgType == TMsgType::mt_Err) error = m->Msg;
+    line = "TableDataComparer: The target was not updated (" + database + ").";
+    ShowMsg(line + "\n\n" + error);
   }
   if (!line.empty()) {
     AddLine(MemoLog, line);

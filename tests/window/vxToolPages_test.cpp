@@ -540,8 +540,9 @@ TEST_F(ToolPages, TableDataUpdateImmediatelyAsksFirstAndReportsTheChange) {
   form->CmdTableDataComparer->trigger();
   EXPECT_EQ(page.cbUpdImm->text(), "Update immediately");
   // nothing stored: the results go to the user's data folder
-  EXPECT_EQ(page.ScriptFileName->text().toStdString(), GetDataFolder() + "/Result.SQL");
-  EXPECT_EQ(page.BlobFileName->text().toStdString(), GetDataFolder() + "/Result.LOB");
+  // apart from the structure update's Result.SQL
+  EXPECT_EQ(page.ScriptFileName->text().toStdString(), GetDataFolder() + "/TableData.SQL");
+  EXPECT_EQ(page.BlobFileName->text().toStdString(), GetDataFolder() + "/TableData.LOB");
   // nothing stored: the two sides start on two databases
   EXPECT_EQ(page.EditDBM->currentText(), "FB far");
   EXPECT_EQ(page.EditDBT->currentText(), "My far");

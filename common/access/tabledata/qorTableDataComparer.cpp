@@ -275,7 +275,8 @@ int TdcCompareNumbers(const TDataValue& a, const TDataValue& b, bool aKey) {
 
 TTableDataComparer::TTableDataComparer() {
   IBServerOptions().SQLDialect = 3;
-  SetScriptFileName("Result.SQL");
+  // Its own name: the structure update's script is Result.SQL.
+  SetScriptFileName("TableData.SQL");
 }
 
 TTableDataComparer::~TTableDataComparer() = default;

@@ -192,6 +192,9 @@ TEST(TableDataSettings, EachMissingSettingIsReportedFirstOfAll) {
 
 TEST(TableDataSettings, ScriptNameGivesTheSideFilesName) {
   TTableDataComparer cmp;
+  // a name of its own, apart from the structure update's Result.SQL
+  EXPECT_EQ(cmp.ScriptFileName(), "TableData.SQL");
+  EXPECT_EQ(cmp.BlobFileName, "TableData.LOB");
   cmp.SetScriptFileName("/tmp/out/data.sql");
   EXPECT_EQ(cmp.BlobFileName, "/tmp/out/data.LOB");
   cmp.SetScriptFileName("/tmp/out.d/data");
