@@ -413,12 +413,13 @@ TEST_F(Convert, FirebirdMasterToMySQL) {
   // literals in the column's notation; NULL stays no value; names that are
   // MySQL words keep their words, quoted, names with blanks are renamed,
   // with every reference to them; a descending index keeps its order on its
-  // column.
+  // column; the foreign key has the index MySQL makes for it, named after it.
   EXPECT_EQ(ComparePasses(),
             "/* Create Table... */\r\n"
             "CREATE TABLE `key`(ID INTEGER NOT NULL,\r\n"
             "ITEM_ID INTEGER,\r\n"
-            "PRIMARY KEY(ID));\r\n"
+            "PRIMARY KEY(ID),\r\n"
+            "KEY FK_KEY_ITEM (ITEM_ID));\r\n"
             "\r\n"
             "\r\n"
             "CREATE TABLE `order_items`(ID INTEGER NOT NULL,\r\n"
