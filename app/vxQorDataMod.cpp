@@ -481,7 +481,10 @@ void TqorDataMod::SorvaneAfterCompare(TObject*) {
 
   const auto* sqlExec = dynamic_cast<const TSQLExec*>(exec);
   const bool update = exec && exec->IsUpdateScript();
-  if (!update && Sorvane.WrnScript().Count() > 0)
+  // The conversion's warnings name no difference: the comparison of a
+  // converted master may find none.
+  const auto warnings = static_cast<std::size_t>(Sorvane.WrnScript().Count());
+  if (!update && warnings > Sorvane.ConversionWarnings().size())
     fOutcomeLine = "Comparer found some differences, that could not be processed automatically.";
   else if (!update)
     fOutcomeLine = "Comparing: No differences encountered...";

@@ -340,6 +340,46 @@ TEST_F(Convert, DefaultsOnTheWayToFirebird) {
   EXPECT_EQ(MCol("T", "TEXT")->DefValue(), "'(a)'");
 }
 
+// MySQL's own types into Firebird 3: long texts and blobs are BLOBs, an
+// unsigned integer the next wider type, ENUM a text of its longest label,
+// utf8mb4 Firebird's Unicode set; an exact number of more than 18 digits is
+// cut to 18 and ON UPDATE CURRENT_TIMESTAMP left out, which warnings name.
+TEST_F(Convert, MySQLTypesIntoFirebird) {
+  Wire(dbMySQL, dbInterBase);
+  Tg().IBServerOptions().SQLServerVersion = IBVer::st_Firebird_30;
+  TTblData* t = Table(M(), "T",
+                      {{.Name = "NOTES", .Type = T::iftMediumText},
+                       {.Name = "PIC", .Type = T::iftLongBlob},
+                       {.Name = "MI", .Type = T::iftMediumInt},
+                       {.Name = "YR", .Type = T::iftYear},
+                       {.Name = "N", .Type = T::iftInteger},
+                       {.Name = "KIND", .Type = T::iftEnum},
+                       {.Name = "NAME", .Type = T::iftVarchar, .Length = 10, .CharSet = "utf8mb4"},
+                       {.Name = "PRICE", .Type = T::iftDecimal, .Precision = 20, .Scale = 4},
+                       {.Name = "UPDATED", .Type = T::iftTimeStamp,
+                        .Default = "CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP"}});
+  t->Flds.FindObject("N")->Unsigned = true;
+  t->Flds.FindObject("KIND")->EditRare().EnumValues = {"'a'", "'longer'"};
+  ASSERT_TRUE(cmp.ExtractDatabases());
+  EXPECT_EQ(MCol("T", "NOTES")->FieldType, T::iftBlob);
+  EXPECT_EQ(MCol("T", "NOTES")->BlobSubType, 1);
+  EXPECT_EQ(MCol("T", "PIC")->FieldType, T::iftBlob);
+  EXPECT_EQ(MCol("T", "PIC")->BlobSubType, 0);
+  EXPECT_EQ(MCol("T", "MI")->FieldType, T::iftInteger);
+  EXPECT_EQ(MCol("T", "YR")->FieldType, T::iftSmallInt);
+  EXPECT_EQ(MCol("T", "N")->FieldType, T::iftBigInt);
+  EXPECT_EQ(MCol("T", "KIND")->FieldType, T::iftVarchar);
+  EXPECT_EQ(MCol("T", "KIND")->CharLength, 6);
+  EXPECT_EQ(MCol("T", "NAME")->CharSet.str(), "UNICODE_FSS");
+  EXPECT_EQ(MCol("T", "PRICE")->Precision, 18);
+  EXPECT_EQ(MCol("T", "PRICE")->Scale, 4);
+  EXPECT_EQ(MCol("T", "UPDATED")->DefValue(), "CURRENT_TIMESTAMP");
+  EXPECT_EQ(Warnings(), (std::vector<std::string>{
+                            "Column T.PRICE: DECIMAL(20,4) becomes NUMERIC(18,4): the server keeps 18 digits",
+                            "Column T.UPDATED: ON UPDATE CURRENT_TIMESTAMP is not carried: Firebird sets a value on "
+                            "update only in a trigger"}));
+}
+
 TEST_F(Convert, NamesFitTheTargetVersionAndStayUnique) {
   // Two names with the same first 31 characters, and one name in two schemas.
   const std::string a = kLongName, b = kLongName.substr(0, 35) + "_COPY";
@@ -413,12 +453,13 @@ TEST_F(Convert, FirebirdMasterToMySQL) {
   // literals in the column's notation; NULL stays no value; names that are
   // MySQL words keep their words, quoted, names with blanks are renamed,
   // with every reference to them; a descending index keeps its order on its
-  // column.
+  // column; the foreign key has the index MySQL makes for it, named after it.
   EXPECT_EQ(ComparePasses(),
             "/* Create Table... */\r\n"
             "CREATE TABLE `key`(ID INTEGER NOT NULL,\r\n"
             "ITEM_ID INTEGER,\r\n"
-            "PRIMARY KEY(ID));\r\n"
+            "PRIMARY KEY(ID),\r\n"
+            "KEY FK_KEY_ITEM (ITEM_ID));\r\n"
             "\r\n"
             "\r\n"
             "CREATE TABLE `order_items`(ID INTEGER NOT NULL,\r\n"

@@ -285,6 +285,9 @@ class TSorvane : public TCustomSorvane {
   // One sp_dboption statement for a Sybase ASE database option.
   void AddASEDBOptions(TASEDBOption aOption, bool aOn);
 
+  // The warnings of the master model's conversion, which WrnScript lists
+  // first: what the conversion changed or left out, no difference found.
+  const std::vector<std::string>& ConversionWarnings() const { return fConversionWarnings; }
   // The hooks that make and prepare the comparer's own statement list.
   static void SetSQLExecHooks(TSQLExecHooks aHooks);
   static const TSQLExecHooks& SQLExecHooks();

@@ -4,6 +4,9 @@
 
 #include "model/kinds/qorComp_Prc.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace qor {
 
 using namespace conv;
@@ -22,6 +25,7 @@ struct TIBTarget {
   TIBSQLDialectType Dialect = 3;
   bool Live = false;  // the target model was read from a database
   std::string DBCharSet;
+  std::function<void(const std::string&)> Warn;  // names a mapping that changes values
 };
 
 std::string IBDefault(std::string_view aDefault, T aType, const TIBTarget& aTarget) {
@@ -152,7 +156,70 @@ void MapToIB(TFldData& aFld, const TIBTarget& aTarget) {
       aFld.CharLength = 256;
       aFld.CharSet = aTarget.Unicode;
       break;
+    // MySQL's and PostgreSQL's types.
+    case T::iftTinyText:
+    case T::iftMediumText:
+    case T::iftLongText:
+    case T::iftClob:
+    case T::iftNClob:
+    case T::iftDbClob: ToBlob(aFld, 1); break;
+    case T::iftTinyBlob:
+    case T::iftMediumBlob:
+    case T::iftLongBlob:
+    case T::iftByteA:
+    case T::iftRaw:
+    case T::iftLongRaw: ToBlob(aFld, 0); break;
+    case T::iftMediumInt:
+    case T::iftYear: aFld.FieldType = aFld.FieldType == T::iftYear ? T::iftSmallInt : T::iftInteger; break;
+    case T::iftSerial: aFld.FieldType = T::iftInteger; break;
+    case T::iftBigSerial: aFld.FieldType = T::iftBigInt; break;
+    case T::iftSmallSerial: aFld.FieldType = T::iftSmallInt; break;
+    case T::iftEnum:
+    case T::iftSet: {
+      // The labels as a text that holds the longest (a SET all of them).
+      std::int32_t length = 1;
+      for (const std::string& value : aFld.Rare().EnumValues) {
+        // Each label with its quotes; a SET's labels with commas between.
+        const auto size = static_cast<std::int32_t>(value.size() >= 2 && value.front() == '\'' ? value.size() - 2
+                                                                                               : value.size());
+        length = aFld.FieldType == T::iftSet ? length + size + 1 : std::max(length, size);
+      }
+      aFld.FieldType = T::iftVarchar;
+      aFld.CharLength = length;
+      aFld.EditRare().EnumValues.clear();
+      break;
+    }
     default: break;
+  }
+  // An unsigned integer takes the next wider type; Firebird has none wider than BIGINT.
+  if (aFld.Unsigned) {
+    aFld.Unsigned = false;
+    if (aFld.FieldType == T::iftSmallInt) aFld.FieldType = T::iftInteger;
+    else if (aFld.FieldType == T::iftInteger) aFld.FieldType = T::iftBigInt;
+    else if (aFld.FieldType == T::iftBigInt && aTarget.Warn)
+      aTarget.Warn("Column " + ColumnLabel(aFld) + ": BIGINT UNSIGNED becomes BIGINT: values above " +
+                   "9223372036854775807 do not fit");
+  }
+  // MySQL's utf8mb4 is Firebird's UTF8.
+  if (!aFld.CharSet.empty() && UpperCase(aFld.CharSet.str()).starts_with("UTF8")) aFld.CharSet = aTarget.Unicode;
+  // Firebird before version 4 keeps 18 digits.
+  if ((aFld.FieldType == T::iftNumeric || aFld.FieldType == T::iftDecimal) && aFld.Precision > 18 &&
+      aTarget.Version != V::st_Firebird_40) {
+    if (aTarget.Warn)
+      aTarget.Warn("Column " + ColumnLabel(aFld) + ": DECIMAL(" + std::to_string(aFld.Precision) + "," +
+                   std::to_string(aFld.Scale) + ") becomes NUMERIC(18," + std::to_string(std::min<std::int32_t>(aFld.Scale, 18)) +
+                   "): the server keeps 18 digits");
+    aFld.FieldType = T::iftNumeric;
+    aFld.Scale = std::min<std::int32_t>(aFld.Scale, 18);
+    aFld.Precision = 18;
+  }
+  // MySQL's ON UPDATE CURRENT_TIMESTAMP: Firebird sets a value on update only in a trigger.
+  if (const std::string def = aFld.DefValue(); !def.empty() && DefaultMeaning(def).OnUpdateNow) {
+    const std::size_t on = UpperCase(def).find("ON UPDATE");
+    aFld.SetDefValue(Trim(def.substr(0, on)));
+    if (aTarget.Warn)
+      aTarget.Warn("Column " + ColumnLabel(aFld) + ": ON UPDATE CURRENT_TIMESTAMP is not carried: Firebird sets a " +
+                   "value on update only in a trigger");
   }
   if (!aFld.DefValue().empty()) aFld.SetDefValue(IBDefault(aFld.DefValue(), aFld.FieldType, aTarget));
   aFld.SetCollation({});
@@ -282,7 +349,8 @@ void TSorvane::ConvertMasterToIB() {
   qor::TObjs* tg = TObjs();
   if (!m || !tg) return;
 
-  const TIBTarget target = IBTargetOf(*m, *tg);
+  TIBTarget target = IBTargetOf(*m, *tg);
+  target.Warn = [this](const std::string& aText) { AddConversionWarning(aText); };
   // Firebird 4 allows names of 63 characters, every other server 31.
   const TIBNames names{target.Version == V::st_Firebird_40 ? std::size_t{63} : std::size_t{31},
                        [this](const std::string& aText) { AddConversionWarning(aText); }};

@@ -2,6 +2,7 @@
 // blanks, domains folded into their columns, types and defaults mapped.
 #include <algorithm>
 #include <charconv>
+#include <map>
 #include <set>
 
 #include "model/kinds/qorComp_Viw.h"
@@ -68,6 +69,10 @@ void MySQLExact(TFldData& aFld, const std::string& aWas, const TWarn& aWarn) {
 void MySQLFraction(TFldData& aFld, TDatabaseType aMaster, const TWarn& aWarn) {
   int digits = aFld.Precision;
   if (digits == 0 && !aFld.ZeroPrecision) digits = std::max<int>(DialectTraits(aMaster).TimeFractionByDefault, 0);
+  // Oracle's and DB2's TIMESTAMP keeps six digits unless it says otherwise.
+  if (aFld.FieldType == T::iftTimeStamp && (aMaster == dbOracle || aMaster == dbDB2) && aFld.Precision == 0 &&
+      !aFld.ZeroPrecision)
+    digits = 6;
   if (aFld.FieldType == T::iftDateTime2 && aFld.Precision == 0 && !aFld.ZeroPrecision) digits = 7;
   // Transact-SQL's DATETIME keeps milliseconds (in steps of 3).
   if (aFld.FieldType == T::iftDateTime && TransactSQLMaster(aMaster) && aFld.Precision == 0) digits = 3;
@@ -489,6 +494,46 @@ void FoldDomain(TFldData& aFld, const qor::TObjs& aModel) {
   aFld.EditRare().DomainSchema.clear();
 }
 
+// MySQL makes an index for each foreign key whose columns lead no index or
+// key of the table, named after the key (or its first column where it has
+// no name), and keeps it: the converted master holds it as well, so that
+// a second comparison does not drop it (the server refuses that).
+void AddForeignKeyIndexes(qor::TObjs& aModel) {
+  std::set<std::pair<std::string, std::string>> led;  // table, columns joined
+  auto columns = [](const TOwnedNamedList<TFldData>& aFlds, int aCount) {
+    std::string s;
+    for (int i = 0; i < aCount; ++i) s += UpperCase(aFlds.Names(i)) + ",";
+    return s;
+  };
+  auto lead = [&](const std::string& aTable, const TOwnedNamedList<TFldData>& aFlds) {
+    for (int n = 1; n <= aFlds.Count(); ++n) led.emplace(aTable, columns(aFlds, n));
+  };
+  for (const auto& entry : aModel.Idx)
+    if (const TIdxData* idx = entry.Obj.get(); idx && !idx->CompExclude) lead(idx->TblName, idx->Flds);
+  for (const auto& entry : aModel.Ctr)
+    if (const TCtrData* ctr = entry.Obj.get();
+        ctr && (ctr->ctType() == TConstraintType::ctPKey || ctr->ctType() == TConstraintType::ctUnique))
+      lead(ctr->TblName(), ctr->Flds);
+  std::vector<std::unique_ptr<TIdxData>> added;
+  for (const auto& entry : aModel.Ctr) {
+    const TCtrData* ctr = entry.Obj.get();
+    if (!ctr || ctr->ctType() != TConstraintType::ctFKey || ctr->Flds.Empty()) continue;
+    if (!led.emplace(ctr->TblName(), columns(ctr->Flds, ctr->Flds.Count())).second) continue;
+    auto idx = std::make_unique<TIdxData>(&aModel);
+    idx->SetObjName(ctr->ObjName().empty() ? ctr->Flds.Names(0) : ctr->ObjName());
+    idx->TblName = ctr->TblName();
+    for (int i = 0; i < ctr->Flds.Count(); ++i) idx->Flds.Add(ctr->Flds.Names(i), nullptr);
+    added.push_back(std::move(idx));
+  }
+  for (auto& idx : added) aModel.AddObj(std::move(idx));
+  // An unnamed foreign key takes the name the server gives it,
+  // <table>_ibfk_<n> in the table's order, as MySQL's reader names it.
+  std::map<std::string, int> numbers;
+  for (const auto& entry : aModel.Ctr)
+    if (TCtrData* ctr = entry.Obj.get(); ctr && ctr->ctType() == TConstraintType::ctFKey && ctr->ObjName().empty())
+      ctr->SetObjName(ctr->TblName() + "_ibfk_" + std::to_string(++numbers[ctr->TblName()]));
+}
+
 }  // namespace
 
 void TSorvane::ConvertMasterToMySQL() {
@@ -615,6 +660,8 @@ void TSorvane::ConvertMasterToMySQL() {
     RenameEntries(idx->Flds, columnName);
     DescToColumnOrder(*idx);
   }
+
+  AddForeignKeyIndexes(*m);
 
   m->SetDatabaseType(dbMySQL);
   RefileByKey(m->Ctr);

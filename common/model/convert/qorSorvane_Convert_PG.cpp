@@ -29,7 +29,10 @@ void PGFraction(TFldData& aFld, const TWarn& aWarn) {
 }
 
 // The integer type of PostgreSQL that holds every value of an unsigned one.
-void PGUnsigned(TFldData& aFld) {
+// PostgreSQL has none wider than bigint: an unsigned BIGINT stays a bigint,
+// which keys and the foreign keys that refer to them must share, and aWarn
+// names the values it cannot hold.
+void PGUnsigned(TFldData& aFld, const TWarn& aWarn) {
   if (!aFld.Unsigned) return;
   aFld.Unsigned = false;
   switch (aFld.FieldType) {
@@ -38,9 +41,8 @@ void PGUnsigned(TFldData& aFld) {
     case T::iftMediumInt: aFld.FieldType = T::iftInteger; break;
     case T::iftInteger: aFld.FieldType = T::iftBigInt; break;
     case T::iftBigInt:
-      aFld.FieldType = T::iftNumeric;
-      aFld.Precision = 20;
-      aFld.Scale = 0;
+      aWarn("Column " + ColumnLabel(aFld) + ": BIGINT UNSIGNED becomes bigint: values above " +
+            "9223372036854775807 do not fit");
       break;
     default: break;
   }
@@ -52,7 +54,7 @@ void MapToPG(TFldData& aFld, TDatabaseType aMaster, const TWarn& aWarn) {
   aFld.SetBody("");
   aFld.ZeroFill = false;
   aFld.Binary = false;
-  PGUnsigned(aFld);
+  PGUnsigned(aFld, aWarn);
   // A character type of binary data (DB2's FOR BIT DATA) holds bytes.
   if (aFld.ForBitData) {
     aFld.ForBitData = false;
@@ -284,6 +286,7 @@ void PGCounter(TFldData& aFld, TDatabaseType aMaster, const TWarn& aWarn) {
   const bool counter = aFld.AutoInc || (aFld.Identity && (aMaster == dbMSSQL || aMaster == dbSybaseASE ||
                                                           aMaster == dbSybaseASA));
   if (!counter) return;
+  PGUnsigned(aFld, aWarn);
   aFld.AutoInc = false;
   aFld.Identity = false;
   aFld.Generated = '\0';

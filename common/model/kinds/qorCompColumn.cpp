@@ -156,6 +156,14 @@ bool TypeChangeCutsValues(const TFldData& aFrom, const TFldData& aTo, TDatabaseT
   if (aFrom.FieldType == iftUnknown || aTo.FieldType == iftUnknown || aFrom.FieldType == iftDomain ||
       aTo.FieldType == iftDomain)
     return false;
+  // A moment with its zone and a local time are different values: the
+  // server converts between them by the session's zone.
+  auto zoned = [](const TFldData& f) {
+    return f.FieldType == iftTimeTZ || f.FieldType == iftTimeStampTZ || f.FieldType == iftDateTimeOffset ||
+           f.WithTimeZone || f.WithLocalTimeZone;
+  };
+  if ((from == tfTime || from == tfTimeStamp) && (to == tfTime || to == tfTimeStamp) && zoned(aFrom) != zoned(aTo))
+    return true;
   // Digits before and after the point; a precision of 0 is the type's widest.
   auto wholeDigits = [](const TFldData& f) { return f.Precision > 0 ? f.Precision - f.Scale : 1000; };
   switch (to) {

@@ -173,6 +173,17 @@ void TDB2Parser::ReadDataType(TFldData* aFld) {
                                              : T::iftDbClob;
     NextSym();
     readLength();
+  } else if (word == "DECFLOAT") {
+    // DECFLOAT(16) or DECFLOAT(34), the default.
+    aFld->FieldType = T::iftDecFloat;
+    NextSym();
+    if (Sy == syLParen) {
+      NextCheck(syIntegerValue);
+      aFld->Precision = IntVal;
+      if (IntVal != 16 && IntVal != 34) ErrMsg("DECFLOAT takes a precision of 16 or 34");
+      NextCheck(syRParen);
+      NextSym();
+    }
   } else if (word == "XML") {
     aFld->FieldType = T::iftXml;
     NextSym();
