@@ -29,58 +29,23 @@
 #include <vector>
 
 #include "model_pair.h"
+#include "program_run.h"
 #include "model/base/qorCodec.h"
 #include "schema_gen.h"
 
 using namespace qor;
+using bench::RunProgram;
+using bench::TProgramRun;
+using bench::WriteTextFile;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
-bool WriteFile(const std::string& aName, const std::string& aText) {
-  std::ofstream f(aName, std::ios::binary);
-  f << aText;
-  return static_cast<bool>(f);
-}
-
 std::string ReadFile(const std::string& aName) {
   std::ifstream f(aName, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-struct TProgramRun {
-  bool Ok = false;
-  double Wall = 0;     // seconds
-  long PeakKb = 0;     // peak resident set of the child
-};
-
-// Runs the program on the pair as a user would, its log thrown away, with a
-// settings folder of its own so that no user's settings change the run.
-TProgramRun RunProgram(const std::string& aProgram, const std::string& aDir) {
-  // XDG_CONFIG_HOME is aDir: Sorvane/Sorvane.ini there holds the scripts' dialect.
-  TProgramRun run;
-  const std::string master = aDir + "/master.sql", target = aDir + "/target.sql", result = aDir + "/result.sql";
-  std::fflush(nullptr);
-  const auto start = Clock::now();
-  const pid_t pid = ::fork();
-  if (pid < 0) return run;
-  if (pid == 0) {
-    if (std::FILE* null = std::freopen("/dev/null", "w", stderr)) (void)null;
-    if (std::FILE* null = std::freopen("/dev/null", "w", stdout)) (void)null;
-    ::setenv("XDG_CONFIG_HOME", aDir.c_str(), 1);
-    ::execl(aProgram.c_str(), aProgram.c_str(), master.c_str(), target.c_str(), result.c_str(),
-            static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  if (::wait4(pid, &status, 0, &usage) != pid) return run;
-  run.Wall = Seconds(start, Clock::now());
-  run.PeakKb = usage.ru_maxrss;
-  run.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  return run;
 }
 
 struct TPhases {
@@ -185,11 +150,9 @@ int main(int argc, char** argv) {
   }
   if (writeOnly) {
     const bench::TSchemaPair pair = bench::GenerateDialectPair(dialect, sizes.back(), seed);
-    return WriteFile(dir + "/master.sql", pair.Master) && WriteFile(dir + "/target.sql", pair.Target) ? 0 : 1;
+    return WriteTextFile(dir + "/master.sql", pair.Master) && WriteTextFile(dir + "/target.sql", pair.Target) ? 0 : 1;
   }
-  ::mkdir((dir + "/Sorvane").c_str(), 0755);
-  if (!WriteFile(dir + "/Sorvane/Sorvane.ini", "[Database]\nDatabaseTypeM=" + std::to_string(typeIndex) +
-                                                 "\nDatabaseTypeT=" + std::to_string(typeIndex) + "\n")) {
+  if (!bench::WriteDialectSettings(dir, typeIndex)) {
     std::fprintf(stderr, "cannot write the settings to %s\n", dir.c_str());
     return 2;
   }
@@ -208,7 +171,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "unknown shape %s\n", shape.c_str());
       return 2;
     }
-    if (!WriteFile(dir + "/master.sql", pair.Master) || !WriteFile(dir + "/target.sql", pair.Target)) {
+    if (!WriteTextFile(dir + "/master.sql", pair.Master) || !WriteTextFile(dir + "/target.sql", pair.Target)) {
       std::fprintf(stderr, "cannot write the scripts to %s\n", dir.c_str());
       return 2;
     }

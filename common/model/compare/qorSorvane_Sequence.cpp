@@ -1,6 +1,7 @@
 // The comparison itself: preparing models and statement list, then the
 // compare passes of every object kind in their one fixed order.
 #include <exception>
+#include <optional>
 #include <utility>
 
 #include "model/compare/qorComparePasses.h"
@@ -8,6 +9,7 @@
 #include "model/base/qorMsg.h"
 #include "model/dialects/qorResWords.h"
 #include "model/compare/qorSorvane.h"
+#include "model/kinds/qorComp_Viw_Grants.h"
 
 namespace qor {
 
@@ -290,6 +292,9 @@ bool TSorvane::RunPasses() {
   // What the passes make is noted afresh by each run.
   MObjs()->Made.clear();
   TObjs()->Made.clear();
+  // A dropped view finds the master's grants on its name through an index.
+  std::optional<TGrantsByNameScope> grantsByName;
+  if (MObjs()) grantsByName.emplace(*MObjs());
   const TCmpObjSetType compared = fCompareObjects;
   const TCmpObjSetType chosen = fCompareObjectsBeforeConversion.value_or(fCompareObjects);
   const TDatabaseType targetType = TObjs()->DatabaseType();

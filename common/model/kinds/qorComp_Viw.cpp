@@ -1,6 +1,11 @@
 // Views: their texts in every dialect, their place in the dependency order
 // (re-created around changes of what they use) and the view compare passes.
 #include "model/kinds/qorComp_Viw.h"
+#include "model/kinds/qorComp_Viw_Grants.h"
+
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "model/objects/qorCompObj.h"
 #include "model/kinds/qorComp_Ctr.h"
@@ -273,10 +278,50 @@ void TViwData::DoBeforeDrop() {
   TDbObj::DoBeforeDrop();
 }
 
+// ---- the master's grants found by object name ------------------------------------
+
+struct TGrantsByNameScope::TIndex {
+  const TCustomObjs* Master = nullptr;
+  TIndex* Outer = nullptr;
+  // The places of the grants on each name in the master's list, made anew
+  // when the list's length changes.
+  int Count = -1;
+  std::unordered_map<std::string, std::vector<int>> Of;
+
+  void Ready() {
+    if (Count == Master->Gnt.Count()) return;
+    Of.clear();
+    Count = Master->Gnt.Count();
+    for (int i = 0; i < Count; ++i)
+      if (const TGntData* gnt = Master->Gnt[i]) Of[gnt->GntObjName].push_back(i);
+  }
+};
+
+namespace {
+
+thread_local TGrantsByNameScope::TIndex* tGrantsByName = nullptr;
+
+}  // namespace
+
+TGrantsByNameScope::TGrantsByNameScope(const TCustomObjs& aMaster) : fIndex(std::make_unique<TIndex>()) {
+  fIndex->Master = &aMaster;
+  fIndex->Outer = tGrantsByName;
+  tGrantsByName = fIndex.get();
+}
+
+TGrantsByNameScope::~TGrantsByNameScope() { tGrantsByName = fIndex->Outer; }
+
 void TViwData::DoAfterDrop() {
   TDbObj::DoAfterDrop();
   // Dropping the view revoked its grants: the grant pass issues them again.
   if (TCustomObjs* master = Objs() ? Objs()->ObjsMaster() : nullptr) {
+    if (TGrantsByNameScope::TIndex* index = tGrantsByName; index && index->Master == master) {
+      index->Ready();
+      if (const auto it = index->Of.find(ObjName()); it != index->Of.end())
+        for (const int i : it->second)
+          if (auto* gnt = master->Gnt[i]; gnt && gnt->GntObjName == ObjName()) gnt->SetObjCreated(false);
+      return;
+    }
     for (int i = 0; i < master->Gnt.Count(); ++i) {
       auto* gnt = master->Gnt[i];
       if (gnt && gnt->GntObjName == ObjName()) gnt->SetObjCreated(false);
