@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
+#include <QPixmap>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QPlainTextEdit>
@@ -447,6 +449,47 @@ TEST_F(Frame, PervasiveSQLIsNotOfferedAndItsStoredAliasStillShows) {
   EXPECT_EQ(dlg.FrameDB->EditDbType1->currentText(), "Pervasive SQL");
   EXPECT_EQ(dlg.FrameDB->Data().DatabaseType(), TDatabaseType::dbPervasiveSQL);
   EXPECT_EQ(dlg.FrameDB->Data().DatabaseName, "DEMODATA");
+}
+
+// The servers people run today are offered, newest last and chosen for a
+// new alias; the list as the user opens it.
+TEST_F(Frame, TheServerVersionsReachTodaysServers) {
+  const TAliasTree tree = FolderTree();
+  TDbInfDlg dlg(&tree);
+  TFrameDBParams& f = *dlg.FrameDB;
+  auto versions = [&] {
+    QStringList v;
+    for (int i = 0; i < f.EditServerVer->count(); ++i) v << f.EditServerVer->itemText(i);
+    return v;
+  };
+  Pick(f, TDatabaseType::dbMySQL);
+  EXPECT_EQ(versions().mid(2), QStringList({"My SQL 5.x", "My SQL 8.x", "MariaDB 10.x", "MariaDB 11.x"}));
+  Pick(f, TDatabaseType::dbPostgreSQL);
+  EXPECT_EQ(versions().mid(5), QStringList({"PostgreSQL 12.x", "PostgreSQL 13.x", "PostgreSQL 14.x", "PostgreSQL 15.x",
+                                            "PostgreSQL 16.x", "PostgreSQL 17.x"}));
+  EXPECT_EQ(f.EditServerVer->currentText(), "PostgreSQL 17.x");
+  // An alias of an older server keeps its version.
+  TDatabaseData old;
+  old.SetDatabaseType(TDatabaseType::dbPostgreSQL);
+  old.InternalServerVersion = static_cast<int>(TPGSQLServerVersionType::st_PostgreSQL_12x);
+  f.SetData(old);
+  EXPECT_EQ(f.EditServerVer->currentText(), "PostgreSQL 12.x");
+  EXPECT_EQ(f.Data().InternalServerVersion, 5);
+  Pick(f, TDatabaseType::dbPostgreSQL);
+  dlg.EditAlias->setText("Sales");
+  dlg.show();
+  f.EditServerVer->showPopup();
+  QWidget* popup = f.EditServerVer->view()->window();
+  EXPECT_TRUE(testutil::WaitFor([&] { return popup->isVisible(); }, 2000));
+  // The dialog with the list opened over it, as the user sees it.
+  QPixmap shot = dlg.grab();
+  {
+    QPainter p(&shot);
+    p.drawPixmap(dlg.mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), popup->grab());
+  }
+  const std::string file = (testutil::BuildDir() / "screenshots" / "alias-dialog-postgresql-versions.png").string();
+  EXPECT_TRUE(shot.save(QString::fromStdString(file))) << file;
+  f.EditServerVer->hidePopup();
 }
 
 // The character set of a description is rarely needed: its field says so.

@@ -54,6 +54,7 @@ constinit const TDialectTraits kPGDialect{
     .FailureSpoilsTransaction = true,
     .ServerInfoQuery = "select version()",
     .UpdDomainCaption = "Types",
+    .UpdSequenceCaption = "Sequences",
     .LinkQualifier = TNameQualifier::Schema,
 };
 
