@@ -1118,6 +1118,14 @@ bool TTableDataComparer::DoAddResultSQL(const std::string& aSQL, TStatType aStat
   if (!accept) return true;
   const bool data =
       aStatType == TStatType::stInsert || aStatType == TStatType::stUpdate || aStatType == TStatType::stDelete;
+  if (data && !fUpdateImmediately && ScriptOptions.GenerateScript && !fScriptBegun) {
+    fScriptBegun = true;
+    const TTableDataDialect& dialect = TableDataDialect(DatabaseType());
+    if (!dialect.ScriptBegin.empty() &&
+        !DoAddResultSQL(dialect.ScriptBegin, TStatType::stStatement, "", TDbObject::dboUnknown,
+                        TDbOperation::odbUnknown))
+      return false;
+  }
   if (fUpdateImmediately && data && fUpdateQuery) {
     try {
       fUpdateQuery->SetParamCheck(true);

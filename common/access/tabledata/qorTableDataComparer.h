@@ -310,6 +310,8 @@ class TTableDataComparer : public TComponent, public TServerOptionsSet<TIBServer
   std::vector<std::pair<std::string, std::vector<std::string>>> fBlobTails;
   // A condition is being written: values name a row, never in pieces.
   bool fInCondition = false;
+  // The script's transaction is open: its first row statement was written.
+  bool fScriptBegun = false;
   // positions in the cursors of the working data and key fields
   std::vector<int> fDataM, fDataT, fKeyM, fKeyT;
   // data fields left out of the statements (BLOBs the options exclude)

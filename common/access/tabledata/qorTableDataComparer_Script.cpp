@@ -83,9 +83,10 @@ void TTableDataComparer::WriteScriptHeader() {
   };
   const TTableDataDialect& dialect = TableDataDialect(DatabaseType());
   dialect.ScriptHeader(*this, [&](const std::string& aText, TStatType aType) { add(aText, aType); });
-  // The rows are one transaction for the client that runs the script: a
-  // statement it refuses leaves the table as it was.
-  if (!dialect.ScriptBegin.empty()) add(dialect.ScriptBegin, TStatType::stStatement);
+  // The rows are one transaction for the client that runs the script (a
+  // statement it refuses leaves the table as it was), opened before the
+  // first row statement: a script without rows stays without statements.
+  fScriptBegun = false;
   if (fBlobFieldExists && !BlobFileName.empty() && !fUpdateImmediately &&
       TableDataDialect(DatabaseType()).BlobSideFile) {
     const std::string shown = TdcFolderOf(BlobFileName) == TdcFolderOf(fScriptFileName)
@@ -100,7 +101,7 @@ void TTableDataComparer::WriteScriptHeader() {
 
 void TTableDataComparer::WriteScriptFooter() {
   const TTableDataDialect& dialect = TableDataDialect(DatabaseType());
-  if (fUpdateImmediately || dialect.ScriptCommit.empty()) return;
+  if (fUpdateImmediately || dialect.ScriptCommit.empty() || !fScriptBegun) return;
   DoAddResultSQL(dialect.ScriptCommit, TStatType::st_Commit, dialect.ScriptCommit, TDbObject::dboUnknown,
                  TDbOperation::odbCommit);
 }

@@ -58,6 +58,7 @@ const char* const kCommit = "COMMIT";
 
 // A data script's statements: its head, then its rows inside their transaction.
 LiveLines Script(LiveLines aHead, const LiveLines& aRows) {
+  if (aRows.empty()) return aHead;
   aHead.push_back(kBegin);
   aHead.insert(aHead.end(), aRows.begin(), aRows.end());
   aHead.push_back(kCommit);
