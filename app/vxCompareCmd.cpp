@@ -160,8 +160,9 @@ bool TCompareCommands::CompareDataBases() {
   // An empty side is most often a wrong or empty file (a failed dump leaves
   // one): against an empty master the update script would drop every
   // object of the target, with its rows, so that comparison is refused; an
-  // empty target is only warned about, as is a master as empty as it.
-  const bool emptyMaster = ran && EmptyModel(fDataMod.DBStructure1.Objs());
+  // empty target is only warned about, as is a master as empty as it. The
+  // drop-objects tool asks for that very script: its master is empty on purpose.
+  const bool emptyMaster = ran && !fInputs.DropDbObjects() && EmptyModel(fDataMod.DBStructure1.Objs());
   if (emptyMaster && !EmptyModel(fDataMod.DBStructure2.Objs())) {
     CompareLog("Error: the master holds no objects, but the target does: the comparison is refused, since its "
                "update script would drop every object of the target (is the master an empty or failed dump?).");

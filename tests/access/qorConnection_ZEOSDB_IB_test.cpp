@@ -56,8 +56,9 @@ TEST(ZEOSFirebird, ParametersBlobsTransactionsAndTheLoginPrompt) {
   ASSERT_TRUE(db.Connected()) << errors.at(0);
   EXPECT_EQ(prompts, 1);
   EXPECT_EQ(dynamic_cast<TQORZEOSDatabase&>(*db.QORDatabase()).Protocol(), "firebird");
-  // The database's character set was adopted, its facts read.
-  EXPECT_EQ(db.IBServerOptions().DBCharSet(), "UTF8");
+  // The alias names no character set: it stays so (the connection speaks
+  // UTF-8), and the database's facts are read.
+  EXPECT_EQ(db.IBServerOptions().DBCharSet(), "");
   const std::string info = db.TestConnectInfo(true);
   EXPECT_NE(info.find("Firebird"), std::string::npos) << info;
   ASSERT_GE(log.size(), 1u);
