@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 
@@ -923,15 +924,43 @@ std::string OnlyOtherCase(const std::unordered_map<std::string, std::vector<std:
 
 }  // namespace
 
-void AdoptTargetNames(TObjs& aMaster, const TObjs& aTarget, const TCaselessNames& aNames,
+// The names taken before the conversion, less the objects the conversion
+// left out of the model since (a computed column, an index whose condition
+// the target cannot carry): their pointers are no longer the model's.
+static TCaselessNames StillInModel(const TObjs& aModel, const TCaselessNames& aNames) {
+  std::unordered_set<const void*> live;
+  for (const auto& entry : aModel.Tbl) {
+    if (!entry.Obj) continue;
+    live.insert(entry.Obj.get());
+    for (const auto& col : entry.Obj->Flds)
+      if (col.Obj) live.insert(col.Obj.get());
+  }
+  for (const auto& entry : aModel.Idx)
+    if (entry.Obj) live.insert(entry.Obj.get());
+  for (const auto& entry : aModel.Ctr)
+    if (entry.Obj) live.insert(entry.Obj.get());
+  TCaselessNames out;
+  for (TTblData* tbl : aNames.Tables)
+    if (live.count(tbl)) out.Tables.push_back(tbl);
+  for (const auto& [tbl, fld] : aNames.Columns)
+    if (live.count(tbl) && live.count(fld)) out.Columns.emplace_back(tbl, fld);
+  for (TDbObj* idx : aNames.Indexes)
+    if (live.count(idx)) out.Indexes.push_back(idx);
+  for (TDbObj* ctr : aNames.Constraints)
+    if (live.count(ctr)) out.Constraints.push_back(ctr);
+  return out;
+}
+
+void AdoptTargetNames(TObjs& aMaster, const TObjs& aTarget, const TCaselessNames& aTaken,
                       const std::function<void(const std::string&)>& aWarn) {
-  if (aNames.Tables.empty() && aNames.Columns.empty() && aNames.Indexes.empty() && aNames.Constraints.empty()) return;
+  if (aTaken.Tables.empty() && aTaken.Columns.empty() && aTaken.Indexes.empty() && aTaken.Constraints.empty()) return;
+  const TCaselessNames names = StillInModel(aMaster, aTaken);
   std::unordered_map<std::string, std::vector<std::string>> targetTables;
   for (const auto& entry : aTarget.Tbl)
     if (entry.Obj) targetTables[AnsiUpperCase(entry.Obj->ObjKeyDef())].push_back(entry.Obj->ObjName());
   // The tables renamed, by schema and old name.
   std::unordered_map<std::string, std::string> tables;
-  for (TTblData* tbl : aNames.Tables) {
+  for (TTblData* tbl : names.Tables) {
     if (aTarget.Tbl.FindObject(tbl->ObjKeyDef())) continue;
     auto it = targetTables.find(AnsiUpperCase(tbl->ObjKeyDef()));
     if (it == targetTables.end()) continue;
@@ -947,7 +976,7 @@ void AdoptTargetNames(TObjs& aMaster, const TObjs& aTarget, const TCaselessNames
   // The columns renamed, by their table's schema and (new) name, then old name.
   std::unordered_map<std::string, std::unordered_map<std::string, std::string>> columns;
   std::unordered_map<const TTblData*, std::unordered_map<std::string, std::vector<std::string>>> targetColumns;
-  for (auto [tbl, fld] : aNames.Columns) {
+  for (auto [tbl, fld] : names.Columns) {
     auto* other = tbl ? ObjAs<TTblData>(aTarget.Tbl.FindObject(tbl->ObjKeyDef())) : nullptr;
     if (!other) continue;
     std::string name;
@@ -967,7 +996,7 @@ void AdoptTargetNames(TObjs& aMaster, const TObjs& aTarget, const TCaselessNames
     if (name.empty()) continue;
     columns[QualifiedName(tbl->Schema(), tbl->ObjName())][fld->ObjName()] = name;
   }
-  for (auto [tbl, fld] : aNames.Columns) {
+  for (auto [tbl, fld] : names.Columns) {
     auto it = tbl ? columns.find(QualifiedName(tbl->Schema(), tbl->ObjName())) : columns.end();
     if (it == columns.end()) continue;
     if (auto c = it->second.find(fld->ObjName()); c != it->second.end()) {
@@ -992,8 +1021,8 @@ void AdoptTargetNames(TObjs& aMaster, const TObjs& aTarget, const TCaselessNames
       named = true;
     }
   };
-  adoptNames(aNames.Indexes, aTarget.Idx);
-  adoptNames(aNames.Constraints, aTarget.Ctr);
+  adoptNames(names.Indexes, aTarget.Idx);
+  adoptNames(names.Constraints, aTarget.Ctr);
   if (tables.empty() && columns.empty() && !named) return;
 
   auto tableName = [&tables](const std::string& aSchema, const std::string& aName) {
