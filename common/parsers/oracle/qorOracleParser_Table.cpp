@@ -825,6 +825,14 @@ void TOracleParser::ParseCreateIndex(bool aUnique, bool aBitmap) {
 // ---- ALTER TABLE ------------------------------------------------------------------------------
 
 void TOracleParser::ParseAlterTable() {
+  // Whether the symbol after the current one passes aTest; the place is kept.
+  auto nextIs = [this](auto aTest) {
+    TParseContext saved(this);
+    NextSym();
+    const bool passes = aTest();
+    saved.GotoContext();
+    return passes;
+  };
   NextCheck(syIdent);
   const std::string name = ObjectName();
   TTblData* tbl = Objs ? Objs->GetTable(name) : nullptr;
@@ -891,26 +899,14 @@ void TOracleParser::ParseAlterTable() {
   } else if (IsWord("ENABLE") || IsWord("DISABLE")) {
     // ENABLE / DISABLE PRIMARY KEY, CONSTRAINT c, ALL TRIGGERS ... change no structure.
     SkipStatement();
-  } else if (Sy == syRename && [this] {
-               TParseContext saved(this);
-               NextSym();
-               const bool table = Sy == syTo;
-               saved.GotoContext();
-               return table;
-             }()) {
+  } else if (Sy == syRename && nextIs([this] { return Sy == syTo; })) {
     // RENAME TO new: the table, its keys, indexes and triggers under its new name.
     NextCheck(syTo);
     NextCheck(syIdent);
     const std::string to = ObjectName();
     NextSym();
     if (tbl) RenameOracleObject(name, to);
-  } else if (Sy == sySet && [this] {
-               TParseContext saved(this);
-               NextSym();
-               const bool unused = IsWord("UNUSED");
-               saved.GotoContext();
-               return unused;
-             }()) {
+  } else if (Sy == sySet && nextIs([this] { return IsWord("UNUSED"); })) {
     // SET UNUSED (c, d) | SET UNUSED COLUMN c: the columns are gone for
     // every statement and query; the server drops them later.
     NextSym();
@@ -926,13 +922,7 @@ void TOracleParser::ParseAlterTable() {
     }
     if (list) Accept(syRParen);
     SkipStatement();
-  } else if (Sy == syRename && [this] {
-               TParseContext saved(this);
-               NextSym();
-               const bool column = Sy == syColumn;
-               saved.GotoContext();
-               return column;
-             }()) {
+  } else if (Sy == syRename && nextIs([this] { return Sy == syColumn; })) {
     // RENAME COLUMN old TO new: the column keeps its place.
     NextCheck(syColumn);
     NextCheck(syIdent);
