@@ -131,3 +131,16 @@ TEST_F(ConvertIntoPostgres, AZoneGivenBackIsCountedAmongTheChangesOfValues) {
   EXPECT_NE(update.find("zoned TYPE timestamp with time zone"), std::string::npos) << update;
   EXPECT_NE(messages.find("The update script holds 1 statement that destroys data"), std::string::npos) << messages;
 }
+
+// pg_dump's --quote-all-identifiers form ("text", "public"."mood",
+// "nextval"('"public"."s"'::"regclass")), as pg_dump 15 wrote it of a live
+// database, read as the server reads it: the dump made into a database
+// compares equal with it.
+TEST_F(ConvertIntoPostgres, AQuotedDumpComparesEqualWithItsDatabase) {
+  const std::string dump = ReadFile(kIntoPostgresData + "quoted-pg.sql");
+  Database("quoted", dump);
+  run.WriteFile("master.sql", dump);
+  std::string again;
+  CompareWith(5, "again.sql", &again);
+  EXPECT_EQ(again, "");
+}

@@ -112,10 +112,8 @@ bool BareName(std::string_view aName) {
   return !aName.empty() && aName.find('"') == std::string_view::npos && PGQuoteIdent(aName) == aName;
 }
 
-// aText with the names in double quotes that need none written bare, as the
-// server writes an expression back: "nextval"('"public"."s"'::"regclass") is
-// nextval('public.s'::regclass). A literal is kept, but for a regclass
-// literal's names.
+}  // namespace
+
 std::string PGBareNames(const std::string& aText) {
   if (aText.find('"') == std::string::npos) return aText;
   std::string out;
@@ -160,6 +158,8 @@ std::string PGBareNames(const std::string& aText) {
   }
   return out;
 }
+
+namespace {
 
 // A literal default of the column's own type as the server writes it back:
 // a double precision or real number in its shortest form ('0.0000' is '0'),

@@ -27,6 +27,11 @@ std::string DecodePGEscapes(std::string_view aRaw);
 // aText with each escape string (E'...') written as a plain literal of the
 // same value; other literals, quoted names and comments unchanged.
 std::string PGPlainLiterals(const std::string& aText);
+// aText with the names in double quotes that need none written bare, as the
+// server writes an expression back: "nextval"('"public"."s"'::"regclass") is
+// nextval('public.s'::regclass). A literal is kept, but for a regclass
+// literal's names.
+std::string PGBareNames(const std::string& aText);
 // The characters PostgreSQL builds its operators from.
 bool IsPGOperatorChar(char32_t c);
 // The name the server gives an index element that is an expression: a

@@ -50,6 +50,21 @@ const TPGTypeWord* FindTypeWord(std::string_view aUpper) {
   return nullptr;
 }
 
+// A quoted type name is looked up as it stands among the catalog's type
+// names: "text", "int4" and "timestamptz" are the built-in types, while
+// "integer", "boolean" or "TEXT" name no type the server has (those are
+// keywords of the grammar, not names) and stay user types. "char" is the
+// one-byte type, not character(1).
+const TPGTypeWord* FindQuotedTypeWord(std::string_view aName) {
+  static constexpr std::string_view kCatalogNames[] = {
+      "int2", "int4", "int8", "numeric", "float4", "float8", "money", "varchar", "text", "bytea",
+      "time", "timetz", "date", "timestamp", "timestamptz", "interval", "bool", "bit", "varbit", "cstring",
+      // The server takes these type names as words of its own however written.
+      "serial", "bigserial", "smallserial", "serial2", "serial4", "serial8"};
+  if (std::find(std::begin(kCatalogNames), std::end(kCatalogNames), aName) == std::end(kCatalogNames)) return nullptr;
+  return FindTypeWord(UpperCase(aName));
+}
+
 bool HasCharLength(TDBFieldType aType) {
   switch (aType) {
     case T::iftVarchar: case T::iftChar: case T::iftGraphic: case T::iftVarGraphic:
@@ -73,7 +88,8 @@ void TPGSQLParser::ReadDataType(TFldData* aFld) {
   bool quoted = false;
   aFld->ZeroPrecision = false;
   if (Sy == syIdent) {
-    // A quoted type name keeps its case and is never a built-in word.
+    // A quoted type name keeps its case; it is a built-in type only by its
+    // catalog name ("text", not "TEXT" or "integer").
     quoted = StrQuoteCh == '"';
     name = quoted ? Ident : UpperCase(Ident);
     NextSym();
@@ -81,8 +97,13 @@ void TPGSQLParser::ReadDataType(TFldData* aFld) {
     name = aFld->ObjName();
     aFld->SetObjName("");
   }
-  const TPGTypeWord* word = FindTypeWord(name);
-  if (word) {
+  const TPGTypeWord* word = quoted ? FindQuotedTypeWord(name) : FindTypeWord(name);
+  // A type by its catalog name ("text", pg_catalog.int4) is the type alone:
+  // no VARYING, PRECISION or WITH TIME ZONE follows it in the server's grammar.
+  bool catalogName = quoted && word;
+  if (catalogName) {
+    aFld->FieldType = word->Type;
+  } else if (word) {
     aFld->FieldType = word->Type;
     if (name == "DOUBLE" && IsWord("PRECISION")) NextSym();
     if ((name == "CHAR" || name == "CHARACTER") && IsWord("VARYING")) {
@@ -107,7 +128,14 @@ void TPGSQLParser::ReadDataType(TFldData* aFld) {
         NextSym();
       }
     }
-    aFld->DomainName = domain;
+    constexpr std::string_view kCatalog = "pg_catalog.";
+    if (domain.starts_with(kCatalog)) word = FindQuotedTypeWord(std::string_view(domain).substr(kCatalog.size()));
+    if (word) {
+      catalogName = true;
+      aFld->FieldType = word->Type;
+    } else {
+      aFld->DomainName = domain;
+    }
   }
   if (Sy == syLParen && aFld->FieldType == T::iftDomain) {
     // A user type's modifiers are its own words (geometry(Polygon,4326)):
@@ -129,7 +157,7 @@ void TPGSQLParser::ReadDataType(TFldData* aFld) {
     aFld->FieldType = aFld->Precision >= 1 && aFld->Precision <= 24 ? T::iftReal : T::iftDoublePrecision;
     aFld->Precision = 0;
   }
-  if (aFld->FieldType == T::iftTime || aFld->FieldType == T::iftTimeStamp) {
+  if ((aFld->FieldType == T::iftTime || aFld->FieldType == T::iftTimeStamp) && !catalogName) {
     if (IsWord("WITH") || IsWord("WITHOUT")) {
       const bool with = IsWord("WITH");
       NextSym();
@@ -140,7 +168,7 @@ void TPGSQLParser::ReadDataType(TFldData* aFld) {
       if (with) aFld->FieldType = aFld->FieldType == T::iftTime ? T::iftTimeTZ : T::iftTimeStampTZ;
     }
   }
-  if (aFld->FieldType == T::iftInterval) {
+  if (aFld->FieldType == T::iftInterval && !catalogName) {
     // INTERVAL YEAR TO MONTH, INTERVAL DAY TO SECOND (p) ...: the fields
     // narrow the values, not the type.
     while (IsWord("YEAR") || IsWord("MONTH") || IsWord("DAY") || IsWord("HOUR") || IsWord("MINUTE") ||
@@ -308,7 +336,8 @@ std::string TPGSQLParser::ReadDefaultText(TDbObj* aOwner) {
     NextSym();
     ParseExpression(aOwner, stop);
   }
-  const std::string text = NormalizePGDefault(PGPlainLiterals(TextFrom(start)));
+  // pg_dump --quote-all-identifiers writes "now"(): the same call as now().
+  const std::string text = NormalizePGDefault(PGBareNames(PGPlainLiterals(TextFrom(start))));
   return text == "NULL" ? std::string() : text;
 }
 
