@@ -79,18 +79,21 @@ TEST_F(ConvertIntoMariaDB, EachSourceTypeIsMadeAndComparesEqual) {
        "  flag boolean DEFAULT false, b8 bit(8), arr integer[], m money, data bytea, iv interval,\n"
        "  u uuid, j jsonb, ip inet, md public.mood DEFAULT 'ok', vc varchar, who text DEFAULT CURRENT_USER,\n"
        "  n integer DEFAULT nextval('public.s'::regclass), f real, d double precision,\n"
-       "  note character varying(20) DEFAULT 'x'::character varying);\n"
+       "  note character varying(20) DEFAULT 'x'::character varying,\n"
+       "  CONSTRAINT t_price CHECK (price >= (0)::numeric AND note <> ''::character varying),\n"
+       "  CONSTRAINT t_arr CHECK (arr <> '{}'::integer[]));\n"
        "CREATE INDEX ix_lower ON public.t (lower(key));\n"
        "CREATE VIEW public.v AS SELECT id FROM public.t;\n",
        {"`amount` DECIMAL(65,30)", "`at` DATETIME(6) NOT NULL DEFAULT CURRENT_TIMESTAMP(6)", "`select` INTEGER",
         "`key` VARCHAR(10)", "`flag` TINYINT(1) DEFAULT 0", "`b8` BIT(8)", "`m` DECIMAL(19,2)", "`u` CHAR(36)",
         "`md` ENUM('sad', 'ok', 'happy') DEFAULT 'ok'", "`who` LONGTEXT DEFAULT current_user()",
-        "`id` INTEGER NOT NULL AUTO_INCREMENT", "`f` FLOAT", "`note` VARCHAR(20) DEFAULT 'x'"},
+        "`id` INTEGER NOT NULL AUTO_INCREMENT", "`f` FLOAT", "`note` VARCHAR(20) DEFAULT 'x'",
+        "CHECK(price >= 0 AND note <> '')"},
        {"Column t.amount: NUMERIC without precision becomes DECIMAL(65,30)",
         "Column t.at: TIMESTAMP WITH TIME ZONE becomes DATETIME", "Column t.tt: TIME WITH TIME ZONE becomes TIME",
         "Column t.arr: the array of INTEGER becomes LONGTEXT", "View public.v is left out",
         "Sequence public.s is left out", "Index public.ix_lower of t is left out",
-        "Column t.n: its counter is not carried"}},
+        "Column t.n: its counter is not carried", "Check public.t_arr of t is left out of the conversion to MySQL"}},
       {"Oracle", 3,
        "CREATE TABLE ITEMS (ID NUMBER(10) NOT NULL, AMOUNT NUMBER, PRICE NUMBER(12,2) DEFAULT 0,\n"
        "  NAME VARCHAR2(100) NOT NULL, NNAME NVARCHAR2(50), NOTE CLOB, NNOTE NCLOB, DATA BLOB, RAWV RAW(16),\n"
@@ -139,6 +142,18 @@ TEST_F(ConvertIntoMariaDB, AnApplicationsPostgreSQLSchemaConvertsAsShipped) {
              {"`key` VARCHAR(20)", "`select` INTEGER", "`role` ENUM('app-user', 'app-manager', 'app-admin')",
               "`id` BIGINT NOT NULL AUTO_INCREMENT"},
              {"View public.open_tasks is left out"}});
+}
+
+// pg_dump's --quote-all-identifiers form, as pg_dump 15 wrote it of a live
+// database: "text", "date" and "bytea" are the built-in types, "now"() the
+// current moment, "nextval"('"public"."s"'::"regclass") a counter.
+TEST_F(ConvertIntoMariaDB, APostgreSQLDumpOfQuotedNamesConverts) {
+  IntoEmpty({"quoted dump", 5, ReadFile(kIntoMariaDBData + "quoted-pg.sql"),
+             {"`note` LONGTEXT,", "`day` DATE DEFAULT curdate()", "`data` LONGBLOB", "`price` DECIMAL(19,2)",
+              "`made` TIMESTAMP(6) NOT NULL DEFAULT CURRENT_TIMESTAMP(6)", "`level` ENUM('low', 'high') DEFAULT 'low'",
+              "`id` INTEGER NOT NULL AUTO_INCREMENT", "`select` INTEGER", "`key` VARCHAR(10)", "`who` LONGTEXT"},
+             {"Column items.tags: the array of TEXT becomes LONGTEXT", "Sequence public.s is left out",
+              "Column items.code: its counter is not carried"}});
 }
 
 // Rows a target held before the conversion read back unchanged where the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "model/kinds/qorComp_Viw.h"
@@ -534,6 +535,114 @@ void AddForeignKeyIndexes(qor::TObjs& aModel) {
       ctr->SetObjName(ctr->TblName() + "_ibfk_" + std::to_string(++numbers[ctr->TblName()]));
 }
 
+
+// A PostgreSQL condition without its casts of literals ((0)::numeric is 0,
+// 'a'::text is 'a'): MySQL compares a literal with a column as the column's
+// type. Empty when a cast of anything else, an array or a schema-qualified
+// type is left, whose meaning MySQL has no words for.
+std::optional<std::string> WithoutLiteralCasts(std::string_view aText) {
+  std::string out;
+  out.reserve(aText.size());
+  auto nameByte = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  // Where the last literal, or a parenthesized number, began in out.
+  std::size_t castable = std::string::npos;
+  bool parenNumber = false;
+  for (std::size_t i = 0; i < aText.size();) {
+    const char c = aText[i];
+    if (c == '\'' || c == '`' || c == '"') {
+      const std::size_t from = i++;
+      while (i < aText.size() && !(aText[i] == c && (i + 1 >= aText.size() || aText[i + 1] != c))) i += aText[i] == c ? 2 : 1;
+      i = std::min(i + 1, aText.size());
+      castable = c == '\'' ? out.size() : std::string::npos;
+      parenNumber = false;
+      out.append(aText.substr(from, i - from));
+      continue;
+    }
+    if (c == '(') {
+      // (0), (-1.5): a number the server writes in parentheses before a cast.
+      std::size_t k = i + 1;
+      if (k < aText.size() && aText[k] == '-') ++k;
+      const std::size_t digits = k;
+      while (k < aText.size() && (std::isdigit(static_cast<unsigned char>(aText[k])) || aText[k] == '.')) ++k;
+      if (k > digits && k < aText.size() && aText[k] == ')' && aText.substr(k + 1, 2) == "::") {
+        castable = out.size();
+        parenNumber = true;
+        out.append(aText.substr(i, k + 1 - i));
+        i = k + 1;
+        continue;
+      }
+    }
+    if (c == ':' && aText.substr(i, 2) == "::") {
+      if (castable == std::string::npos) return std::nullopt;
+      i += 2;
+      // The type: one or more words (character varying, timestamp with time
+      // zone), each maybe quoted, then its modifiers.
+      bool word = true;
+      while (word) {
+        while (i < aText.size() && aText[i] == ' ') ++i;
+        if (i < aText.size() && (aText[i] == '"' || aText[i] == '`')) {
+          const std::size_t close = aText.find(aText[i], i + 1);
+          if (close == std::string_view::npos) return std::nullopt;
+          i = close + 1;
+        } else {
+          const std::size_t from = i;
+          while (i < aText.size() && nameByte(aText[i])) ++i;
+          if (i == from) return std::nullopt;
+        }
+        if (i < aText.size() && aText[i] == '.') return std::nullopt;
+        std::size_t k = i;
+        while (k < aText.size() && aText[k] == ' ') ++k;
+        std::size_t end = k;
+        while (end < aText.size() && nameByte(aText[end])) ++end;
+        const std::string next = UpperCase(std::string(aText.substr(k, end - k)));
+        word = next == "VARYING" || next == "PRECISION" || next == "WITH" || next == "WITHOUT" || next == "TIME" ||
+               next == "ZONE";
+        if (word) i = k;
+      }
+      if (i < aText.size() && aText[i] == '(') {
+        const std::size_t close = aText.find(')', i);
+        if (close == std::string_view::npos) return std::nullopt;
+        i = close + 1;
+      }
+      if (i < aText.size() && aText[i] == '[') return std::nullopt;
+      if (parenNumber) {
+        // (0) is 0 again.
+        out.erase(out.size() - 1);
+        out.erase(castable, 1);
+      }
+      castable = std::string::npos;
+      parenNumber = false;
+      continue;
+    }
+    if (c != ' ') {
+      castable = std::string::npos;
+      parenNumber = false;
+    }
+    out += c;
+    ++i;
+  }
+  return out;
+}
+
+// PostgreSQL's checks in MySQL's words, where they have them; each other is
+// left out, named through aWarn.
+void ChecksOfPostgreSQL(qor::TObjs& aModel, const TWarn& aWarn) {
+  for (auto& entry : aModel.Ctr) {
+    TCtrData* ctr = entry.Obj.get();
+    if (!ctr || ctr->CompExclude || ctr->ctType() != TConstraintType::ctCheck) continue;
+    const std::optional<std::string> body = ctr->Exclusion ? std::nullopt : WithoutLiteralCasts(ctr->Body());
+    if (body) {
+      if (*body != ctr->Body()) ctr->SetBody(*body);
+      continue;
+    }
+    ctr->CompExclude = true;
+    aWarn("Check " + QualifiedName(ctr->Schema(), ctr->ObjName()) + " of " + ctr->TblName() +
+          " is left out of the conversion to MySQL: " + (ctr->Exclusion ? "MySQL has no exclusion constraints"
+                                                                         : "its condition casts a value as MySQL cannot") +
+          ": " + ctr->Body());
+  }
+}
+
 }  // namespace
 
 void TSorvane::ConvertMasterToMySQL() {
@@ -552,6 +661,7 @@ void TSorvane::ConvertMasterToMySQL() {
   // MySQL indexes columns (and column prefixes) only, over every row.
   FitIndexes(*m, {.FullText = true}, false, "MySQL", warn);
   LeaveOutComputedColumns(*m, "MySQL", warn);
+  if (masterType == dbPostgreSQL) ChecksOfPostgreSQL(*m, warn);
   // The columns that lead a key or an index: MySQL counts only there
   // (AUTO_INCREMENT needs one).
   std::set<std::pair<const TTblData*, std::string>> leading;
