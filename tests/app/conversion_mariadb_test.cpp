@@ -116,14 +116,16 @@ TEST_F(ConvertIntoMariaDB, EachSourceTypeIsMadeAndComparesEqual) {
        "  Made datetime NOT NULL DEFAULT (getdate()), Seen datetimeoffset(7), Total AS (Price * 2),\n"
        "  Note nvarchar(max), CONSTRAINT PK_Items PRIMARY KEY (Id))\nGO\n"
        "CREATE INDEX IX_Items_Active ON dbo.Items (Name) WHERE Active = 1\nGO\n"
-       "CREATE UNIQUE INDEX UX_Items_Name ON dbo.Items (Name) WHERE Active = 1\nGO\n",
-       {"ID INT", "PRICE DECIMAL(19,4)", "SMALL DECIMAL(10,4)", "MADE DATETIME(3) NOT NULL DEFAULT CURRENT_TIMESTAMP(3)",
+       "CREATE UNIQUE INDEX UX_Items_Name ON dbo.Items (Name) WHERE Active = 1\nGO\n"
+       "CREATE INDEX IX_Items_Cover ON dbo.Items (Name) INCLUDE (price, ACTIVE)\nGO\n",
+       {"ID INT", "KEY IX_ITEMS_COVER (NAME)", "PRICE DECIMAL(19,4)", "SMALL DECIMAL(10,4)", "MADE DATETIME(3) NOT NULL DEFAULT CURRENT_TIMESTAMP(3)",
         "SEEN DATETIME(6)"},
        {"is left out of the conversion to MySQL: it is computed as (Price * 2)",
         "Column items.SEEN: 7 fractional digits of a second become 6",
         "Column items.SEEN: DATETIMEOFFSET becomes DATETIME",
         "UX_ITEMS_NAME of ITEMS is left out of the conversion to MySQL: its condition WHERE Active = 1",
-        "IX_ITEMS_ACTIVE of ITEMS: its condition WHERE Active = 1 is not carried; it covers every row"}},
+        "IX_ITEMS_ACTIVE of ITEMS: its condition WHERE Active = 1 is not carried; it covers every row",
+        "IX_ITEMS_COVER of ITEMS: its INCLUDE columns are not carried"}},
       {"Firebird", 0,
        "SET SQL DIALECT 3;\nCREATE GENERATOR GEN_ITEMS;\n"
        "CREATE TABLE ITEMS (ID INTEGER NOT NULL, WHO VARCHAR(31) DEFAULT CURRENT_USER,\n"

@@ -101,11 +101,15 @@ TEST_F(ConvertIntoPostgres, EachSourceTypeIsMadeAndComparesEqual) {
        "CREATE TABLE dbo.Items (Id int IDENTITY(1,1) NOT NULL, Name nvarchar(100) NOT NULL,\n"
        "  Active bit NOT NULL DEFAULT ((1)), Price money, Seen datetimeoffset(7), Total AS (Price * 2),\n"
        "  CONSTRAINT PK_Items PRIMARY KEY (Id))\nGO\n"
-       "CREATE UNIQUE INDEX UX_Items_Name ON dbo.Items (Name) WHERE Active = 1\nGO\n",
+       "CREATE UNIQUE INDEX UX_Items_Name ON dbo.Items (Name) WHERE Active = 1 AND [Price] > 0\nGO\n"
+       "CREATE INDEX IX_Items_Active ON dbo.Items (Name) WHERE Active = 1\nGO\n"
+       "CREATE UNIQUE INDEX UX_Items_Seen ON dbo.Items (Seen) WHERE YEAR(Seen) > 2000\nGO\n"
+       "CREATE INDEX IX_Items_Cover ON dbo.Items (Name) INCLUDE (price, ACTIVE)\nGO\n",
        {"id serial not null", "active boolean not null default true", "price numeric(19,4)",
-        "seen timestamp with time zone"},
+        "seen timestamp with time zone", "WHERE active = true AND price > 0", "WHERE active = true",
+        "INCLUDE (price, active)"},
        {"is left out of the conversion to PostgreSQL: it is computed as (Price * 2)",
-        "UX_ITEMS_NAME of ITEMS is left out of the conversion to PostgreSQL"}},
+        "UX_ITEMS_SEEN of ITEMS is left out of the conversion to PostgreSQL"}},
   };
   int n = 0;
   for (const TIntoPostgres& c : cases) IntoEmpty(c, ++n);

@@ -383,7 +383,7 @@ TDmnData* EnumDomain(const TObjs& aModel, const TFldData& aFld) {
 }
 
 void FitIndexes(TObjs& aModel, const TIndexAbilities& aAbilities, bool aSameFilters, const std::string& aTarget,
-                const TWarn& aWarn) {
+                const TWarn& aWarn, const TCarryFilter& aCarryFilter) {
   for (auto& entry : aModel.Idx) {
     TIdxData* idx = entry.Obj.get();
     if (!idx || idx->CompExclude) continue;
@@ -405,7 +405,13 @@ void FitIndexes(TObjs& aModel, const TIndexAbilities& aAbilities, bool aSameFilt
       leaveOut("it indexes an expression");
       continue;
     }
-    if (!idx->Rare().WhereCond.empty() && (!aAbilities.Filters || !aSameFilters)) {
+    bool carried = false;
+    if (!idx->Rare().WhereCond.empty() && aAbilities.Filters && !aSameFilters && aCarryFilter)
+      if (std::optional<std::string> where = aCarryFilter(*idx)) {
+        idx->EditRare().WhereCond = *where;
+        carried = true;
+      }
+    if (!carried && !idx->Rare().WhereCond.empty() && (!aAbilities.Filters || !aSameFilters)) {
       if (idx->Unique) {
         leaveOut("its condition WHERE " + idx->Rare().WhereCond.str() +
                  " is not carried, and unique over every row it would refuse rows the master takes");

@@ -118,9 +118,12 @@ struct TIndexAbilities {
 // through aWarn: an index of an expression is left out; a filtered one
 // covers every row, or is left out when unique (it would refuse rows the
 // master takes); INCLUDE columns are left out; a FULLTEXT index is left out.
-// A filter is kept only where the master is of the target's family (aSameFilters).
+// A filter is kept only where the master is of the target's family (aSameFilters),
+// or where aCarryFilter gives it in the target's words (the index's columns
+// already by their target names).
+using TCarryFilter = std::function<std::optional<std::string>(const TIdxData&)>;
 void FitIndexes(TObjs& aModel, const TIndexAbilities& aAbilities, bool aSameFilters, const std::string& aTarget,
-                const TWarn& aWarn);
+                const TWarn& aWarn, const TCarryFilter& aCarryFilter = {});
 
 // A computed column's expression is of the master's dialect: a column of
 // known type holds plain values in the target, one of no type the target

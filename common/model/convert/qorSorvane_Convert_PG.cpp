@@ -1,11 +1,14 @@
 // Conversion of the master model to PostgreSQL: plain names lower-cased,
 // objects in schema public, types and current-moment defaults mapped.
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <unordered_set>
 
 #include "model/dialects/qorDialect.h"
 #include "model/dialects/qorQuoteIdent.h"
+#include "model/dialects/qorResWords.h"
 #include "model/convert/qorSorvane_Convert.h"
 #include "model/kinds/qorComp_Dmn.h"
 
@@ -332,6 +335,88 @@ std::string PGSchemaName(const std::string& aSchema, std::string_view aMasterDef
   return aName(aSchema);
 }
 
+// An MS SQL Server index condition in PostgreSQL's words: each column by
+// aName (its converted name), a bit column compared with 0 or 1 as the
+// boolean it becomes compared with false or true, N'..' as '..'. Empty
+// where the condition holds any other word (a function, a column of another
+// table) or a bit column compared with anything else.
+std::optional<std::string> PGFilterOfTransactSQL(std::string_view aCond, const TTblData& aTable,
+                                                 const std::function<std::string(const std::string&)>& aName) {
+  static constexpr std::string_view kWords[] = {"AND", "OR", "NOT", "IS", "NULL", "IN", "BETWEEN", "LIKE"};
+  std::string out;
+  // A bit column compared: the number after its operator is 0 or 1.
+  bool bitCompared = false;
+  auto nameByte = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '@' || c == '#'; };
+  for (std::size_t i = 0; i < aCond.size();) {
+    const char c = aCond[i];
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      if (!out.empty() && out.back() != ' ') out += ' ';
+      ++i;
+    } else if (c == '\'' || ((c == 'N' || c == 'n') && i + 1 < aCond.size() && aCond[i + 1] == '\'')) {
+      const std::size_t from = c == '\'' ? i : i + 1;
+      std::size_t k = from + 1;
+      while (k < aCond.size() && !(aCond[k] == '\'' && (k + 1 >= aCond.size() || aCond[k + 1] != '\''))) k += aCond[k] == '\'' ? 2 : 1;
+      if (k >= aCond.size() || bitCompared) return std::nullopt;
+      out.append(aCond.substr(from, k + 1 - from));
+      i = k + 1;
+    } else if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') {
+      std::size_t k = i;
+      while (k < aCond.size() && (std::isdigit(static_cast<unsigned char>(aCond[k])) || aCond[k] == '.')) ++k;
+      const std::string_view number = aCond.substr(i, k - i);
+      if (bitCompared) {
+        if (number != "0" && number != "1") return std::nullopt;
+        out += number == "1" ? "true" : "false";
+        bitCompared = false;
+      } else {
+        out.append(number);
+      }
+      i = k;
+    } else if (c == '[' || c == '"' || nameByte(c)) {
+      std::string name;
+      bool delimited = c != '[' && c != '"' ? false : true;
+      if (delimited) {
+        const std::size_t close = aCond.find(c == '[' ? ']' : '"', i + 1);
+        if (close == std::string_view::npos) return std::nullopt;
+        name = std::string(aCond.substr(i + 1, close - i - 1));
+        i = close + 1;
+      } else {
+        std::size_t k = i;
+        while (k < aCond.size() && nameByte(aCond[k])) ++k;
+        name = std::string(aCond.substr(i, k - i));
+        i = k;
+      }
+      const std::string upper = UpperCase(name);
+      if (!delimited && std::find(std::begin(kWords), std::end(kWords), upper) != std::end(kWords)) {
+        if (bitCompared && upper != "IS" && upper != "NULL" && upper != "NOT") return std::nullopt;
+        if (upper == "NULL") bitCompared = false;
+        out += upper;
+        continue;
+      }
+      const TFldData* fld = FindColumn(&aTable, name);
+      if (!fld || bitCompared) return std::nullopt;
+      out += PGQuoteIdent(aName(fld->ObjName()));
+      bitCompared = fld->FieldType == T::iftBit;
+    } else if (c == '=' || c == '<' || c == '>' || c == '!') {
+      std::size_t k = i;
+      while (k < aCond.size() && (aCond[k] == '=' || aCond[k] == '<' || aCond[k] == '>' || aCond[k] == '!')) ++k;
+      std::string op(aCond.substr(i, k - i));
+      // A bit is equal or not; PostgreSQL writes "not equal" as <>.
+      if (op == "!=") op = "<>";
+      if (bitCompared && op != "=" && op != "<>") return std::nullopt;
+      out += op;
+      i = k;
+    } else if (c == '(' || c == ')' || c == ',' || c == '-' || c == '+') {
+      if (bitCompared && c != '(' && c != ')') return std::nullopt;
+      out += c;
+      ++i;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (bitCompared) return std::nullopt;
+  return Trim(out);
+}
+
 }  // namespace
 
 void TSorvane::ConvertMasterToPG() {
@@ -345,17 +430,26 @@ void TSorvane::ConvertMasterToPG() {
   const TWarn warn = [this](const std::string& aText) { AddConversionWarning(aText); };
   // PostgreSQL indexes expressions and rows of a condition, in its own
   // words only; INCLUDE columns since version 11.
-  FitIndexes(*m, {.Expressions = false, .Filters = true, .Include = true}, false, "PostgreSQL", warn);
-  LeaveOutComputedColumns(*m, "PostgreSQL", warn);
-  // Sybase ASA's case-insensitive lists and its quoting rule serve while the
-  // names change; the model is PostgreSQL's at the end.
-  m->SetDatabaseType(dbSybaseASA);
   const TIBSQLServerVersionType version = m->IBServerOptions().SQLServerVersion;
   // A name that needs no quotes is written in lower case, as PostgreSQL
   // folds it; one that does keeps its letters.
   auto pgName = [version](const std::string& aName) {
     return QuoteIdentFor(aName, dbSybaseASA, version, 3) == aName ? LowerCase(aName) : aName;
   };
+  // An MS SQL Server filter's condition is carried where it has
+  // PostgreSQL's words.
+  TCarryFilter carryFilter;
+  if (TransactSQLMaster(masterType))
+    carryFilter = [&](const TIdxData& aIdx) -> std::optional<std::string> {
+      const TTblData* table = FindTable(*m, aIdx.Schema(), aIdx.TblName);
+      if (!table) return std::nullopt;
+      return PGFilterOfTransactSQL(aIdx.Rare().WhereCond.str(), *table, pgName);
+    };
+  FitIndexes(*m, {.Expressions = false, .Filters = true, .Include = true}, false, "PostgreSQL", warn, carryFilter);
+  LeaveOutComputedColumns(*m, "PostgreSQL", warn);
+  // Sybase ASA's case-insensitive lists and its quoting rule serve while the
+  // names change; the model is PostgreSQL's at the end.
+  m->SetDatabaseType(dbSybaseASA);
   MoveDefaultsIntoColumns(*m, TransactSQLMaster(masterType), false);
   const std::string_view masterDefault = DialectTraits(masterType).DefaultSchema;
   auto schemaOf = [&](TDbObj& aObj) { aObj.SetSchema(PGSchemaName(aObj.Schema(), masterDefault, pgName)); };
