@@ -94,8 +94,8 @@ TEST_F(ConvertIntoPostgres, EachSourceTypeIsMadeAndComparesEqual) {
       {"DB2", 6,
        "CREATE TABLE ITEMS (ID INTEGER NOT NULL, CODE CHAR(8) FOR BIT DATA, DOC BLOB(2M), TXT CLOB(1M),\n"
        "  G GRAPHIC(10), VG VARGRAPHIC(40), DF DECFLOAT(34), MADE TIMESTAMP NOT NULL DEFAULT CURRENT TIMESTAMP,\n"
-       "  PRIMARY KEY (ID));\n",
-       {"code bytea", "doc bytea", "txt text", "g char(10)", "vg varchar(40)", "df numeric",
+       "  WHO VARCHAR(128) DEFAULT USER, PRIMARY KEY (ID));\n",
+       {"who varchar(128) default CURRENT_USER", "code bytea", "doc bytea", "txt text", "g char(10)", "vg varchar(40)", "df numeric",
         "made timestamp not null default current_timestamp"}},
       {"MS SQL Server", 4,
        "CREATE TABLE dbo.Items (Id int IDENTITY(1,1) NOT NULL, Name nvarchar(100) NOT NULL,\n"

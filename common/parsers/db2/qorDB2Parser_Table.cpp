@@ -330,6 +330,9 @@ void TDB2Parser::ReadColumnType(TFldData* aFld) {
       if (Sy == syCurrent) {
         NextSym();
         NextSym();
+      } else if (Sy == syUser) {
+        // The special register USER, as CURRENT USER and SESSION_USER.
+        NextSym();
       } else if (Sy == syIdent) {
         ReadQualifiedName();
         if (Sy == syLParen) {

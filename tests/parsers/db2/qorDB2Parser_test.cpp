@@ -76,7 +76,7 @@ TEST_F(DB2ParserTest, ColumnTypesAndAttributes) {
       "  TS TIMESTAMP NOT NULL WITH DEFAULT,\n  N DECIMAL(10,2) WITH DEFAULT 0,\n"
       "  C VARCHAR(20) FOR BIT DATA,\n  L CLOB(1M) NOT LOGGED COMPACT,\n  G VARGRAPHIC(30),\n"
       "  S CHAR(3) WITH DEFAULT 'ab',\n  Y INTEGER GENERATED ALWAYS AS (ID * 2),\n  D DATE DEFAULT CURRENT DATE,\n"
-      "  U MY.MONEY\n) IN \"TS1\" INDEX IN \"TS2\" ORGANIZE BY ROW;\n");
+      "  U MY.MONEY,\n  W VARCHAR(128) DEFAULT USER NOT NULL,\n  W2 VARCHAR(128) WITH DEFAULT CURRENT USER\n) IN \"TS1\" INDEX IN \"TS2\" ORGANIZE BY ROW;\n");
   TTblData* t = model.GetTable("T");
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->Rare().FileGroup, "TS1");
@@ -90,7 +90,8 @@ TEST_F(DB2ParserTest, ColumnTypesAndAttributes) {
                       {"C", T::iftVarchar, ""},           {"L", T::iftClob, ""},
                       {"G", T::iftVarGraphic, ""},        {"S", T::iftChar, "'ab'"},
                       {"Y", T::iftInteger, ""},           {"D", T::iftDate, "CURRENT DATE"},
-                      {"U", T::iftDomain, ""}};
+                      {"U", T::iftDomain, ""},            {"W", T::iftVarchar, "USER"},
+                      {"W2", T::iftVarchar, "CURRENT USER"}};
   for (const Col& c : cols) {
     SCOPED_TRACE(c.Name);
     TFldData* f = t->Flds.FindObject(c.Name);
