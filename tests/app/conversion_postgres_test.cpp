@@ -148,3 +148,28 @@ TEST_F(ConvertIntoPostgres, AQuotedDumpComparesEqualWithItsDatabase) {
   CompareWith(5, "again.sql", &again);
   EXPECT_EQ(again, "");
 }
+
+// A target that counts with serials (a default nextval on a sequence the
+// column owns), holding rows, against MySQL's AUTO_INCREMENT: the update
+// keeps the default and the sequence, so that a new row goes on counting.
+TEST_F(ConvertIntoPostgres, ATargetsSerialKeepsItsSequenceAndPosition) {
+  Database("counted", "CREATE TABLE public.t (id serial PRIMARY KEY, name varchar(20));\n"
+                      "CREATE TABLE public.u (id serial PRIMARY KEY, name varchar(20));\n"
+                      "INSERT INTO public.t (name) VALUES ('a'), ('b'), ('c');\n"
+                      "INSERT INTO public.u (name) VALUES ('a'), ('b');\n");
+  // u's counter is wider in the master: the column widens, its sequence stays.
+  run.WriteFile("master.sql", "CREATE TABLE `t` (`id` int(11) NOT NULL AUTO_INCREMENT,\n"
+                              "  `name` varchar(20) DEFAULT NULL, PRIMARY KEY (`id`)) ENGINE=InnoDB;\n"
+                              "CREATE TABLE `u` (`id` bigint(20) NOT NULL AUTO_INCREMENT,\n"
+                              "  `name` varchar(20) DEFAULT NULL, PRIMARY KEY (`id`)) ENGINE=InnoDB;\n");
+  std::string update;
+  CompareWith(2, "update.sql", &update);
+  EXPECT_EQ(update.find("DROP"), std::string::npos) << update;
+  const RunResult r = PsqlOnce("counted", "update.sql");
+  ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << update;
+  EXPECT_EQ(Query("counted", "INSERT INTO public.t (name) VALUES ('d') RETURNING id"), "4\n");
+  EXPECT_EQ(Query("counted", "INSERT INTO public.u (name) VALUES ('c') RETURNING id"), "3\n");
+  std::string again;
+  CompareWith(2, "again.sql", &again);
+  EXPECT_EQ(again, "") << update;
+}
