@@ -182,3 +182,24 @@ TEST_F(ConvertIntoMariaDB, ValuesOfTheTargetAreKeptOrTheChangeCounted) {
   const std::string second = Compare(5, db, "again.sql", &again);
   EXPECT_NE(second.find(testutil::kNoDifferenceSaid), std::string::npos) << second << again;
 }
+
+// A column of no precision in the master against a target column that
+// already holds its values: the target's own type stays where it holds
+// every value of the widest exact type, and a column the conversion would
+// narrow is counted among the statements that destroy data.
+TEST_F(ConvertIntoMariaDB, ATargetColumnIsNeverNarrowedUncounted) {
+  const std::string db = EmptyDatabase(
+      "own", "CREATE TABLE t (id INTEGER NOT NULL PRIMARY KEY, same DECIMAL(65,30), fine DECIMAL(65,35));\n"
+             "INSERT INTO t VALUES (1, 1234.5, 0.12345678901234567890123456789012345);\n");
+  run.WriteFile("master.sql", "CREATE TABLE public.t (id integer NOT NULL PRIMARY KEY, same numeric, fine numeric);\n");
+  std::string update;
+  const std::string messages = Compare(5, db, "update.sql", &update);
+  EXPECT_EQ(update.find("`same`"), std::string::npos) << update;
+  EXPECT_NE(messages.find("The update script holds 1 statement that destroys data"), std::string::npos) << messages;
+  const RunResult r = server->Run(run.dir, db, run.Path("update.sql"));
+  ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << update;
+  EXPECT_EQ(Query(db, "SELECT same FROM t"), "1234.500000000000000000000000000000\n");
+  std::string again;
+  const std::string second = Compare(5, db, "again.sql", &again);
+  EXPECT_NE(second.find(testutil::kNoDifferenceSaid), std::string::npos) << second << again;
+}
