@@ -249,3 +249,31 @@ TEST_F(ConvertIntoFirebird, AColumnHoldingValuesIsNotMadeACounterInSilence) {
   EXPECT_EQ(Query(db, "SELECT \"id\", \"name\" FROM \"items\";").Out,
             "\nid                              41\nname                            forty-one\n\n\n");
 }
+
+// Where the converted type holds fewer digits than the target's column, the
+// statement that changes the values already there is counted among those
+// that destroy data; a column that holds them all keeps them.
+TEST_F(ConvertIntoFirebird, AChangeOfTheTargetsValuesIsCounted) {
+  const std::string db =
+      Database("held", "CREATE TABLE \"t\" (\"id\" INTEGER NOT NULL PRIMARY KEY, \"amount\" DECIMAL(18,6), "
+                       "\"v\" VARCHAR(10), \"ts\" TIMESTAMP);\n"
+                       "INSERT INTO \"t\" VALUES (1, 1234.567891, 'abc', '2024-01-01 10:00:00');\n");
+  run.WriteFile("master.sql", "CREATE TABLE public.t (id integer NOT NULL PRIMARY KEY, amount numeric(30,4), "
+                              "v varchar(40), ts date);\n");
+  std::string update;
+  const std::string messages = CompareWith(5, "update.sql", &update);
+  for (const char* text :
+       {"Column t.amount: NUMERIC(30,4) becomes NUMERIC(18,4): the server keeps 18 digits",
+        "Column \"t\".\"amount\" changes from DECIMAL(18,6) to NUMERIC(18,4): values may be cut or lost",
+        "Column \"t\".\"ts\" changes from TIMESTAMP to DATE: values may be cut or lost",
+        "The update script holds 2 statements that destroy data (see the warnings)."})
+    EXPECT_NE(messages.find(text), std::string::npos) << text << "\n" << messages;
+  const RunResult r = Apply(db, "update.sql");
+  ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << update;
+  EXPECT_EQ(Query(db, "SELECT \"amount\", \"v\", \"ts\" FROM \"t\";").Out,
+            "\namount                          1234.5679\nv                               abc\n"
+            "ts                              2024-01-01\n\n\n");
+  std::string again;
+  const std::string second = CompareWith(5, "again.sql", &again);
+  EXPECT_NE(second.find(testutil::kNoDifferenceSaid), std::string::npos) << second << again << update;
+}
