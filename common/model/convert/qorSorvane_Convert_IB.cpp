@@ -4,6 +4,7 @@
 
 #include "model/dialects/qorDialect.h"
 #include "model/dialects/qorQuoteIdent.h"
+#include "model/kinds/qorComp_Gnr.h"
 #include "model/kinds/qorComp_Prc.h"
 
 #include <algorithm>
@@ -778,6 +779,33 @@ void ConvertKeysToIB(TObjs& m, const TIBNames& names, const TRenames& tables,
   }
 }
 
+// Sequences: their names; the first value each gives. A sequence a column
+// owns (a serial's) is left out where the column counts as an identity.
+void ConvertSequencesToIB(TObjs& m, const TIBTarget& target, const TIBNames& names) {
+  for (auto& entry : m.Gnr) {
+    TGnrData* gnr = entry.Obj.get();
+    if (!gnr || gnr->CompExclude || gnr->OwnedBy.empty() || !target.Identity()) continue;
+    gnr->CompExclude = true;
+    if (target.Warn)
+      target.Warn("Sequence " + QualifiedName(gnr->Schema(), gnr->ObjName()) +
+                  " is left out of the conversion to Firebird: its column " + gnr->OwnedBy +
+                  " counts with an identity of its own");
+  }
+  names.Fit({&m.Gnr}, "Sequence", nullptr);
+  for (auto& entry : m.Gnr) {
+    TGnrData* gnr = entry.Obj.get();
+    if (!gnr) continue;
+    gnr->SetSchema("");
+    gnr->OwnedBy.clear();
+    // Firebird 3 gives the start plus one step first, the other servers the start.
+    if (target.Version != V::st_Firebird_30 || gnr->StartWith.empty()) continue;
+    long long start = 0, step = 1;
+    if (!TryParseInt(gnr->StartWith, start)) continue;
+    if (!gnr->IncrementBy.empty() && !TryParseInt(gnr->IncrementBy, step)) continue;
+    gnr->StartWith = std::to_string(start - step);
+  }
+}
+
 }  // namespace
 
 void TSorvane::ConvertMasterToIB() {
@@ -811,8 +839,10 @@ void TSorvane::ConvertMasterToIB() {
   ConvertTablesToIB(*m, target, names, domains, tables, checks, columns);
   for (auto& check : checks) m->AddObj(std::move(check));
   ConvertKeysToIB(*m, names, tables, columns);
+  ConvertSequencesToIB(*m, target, names);
 
   m->SetDatabaseType(dbInterBase);
+  RefileByKey(m->Gnr);
   RefileByKey(m->Dmn);
   RefileByKey(m->Tbl);
   RefileByKey(m->Ctr);
