@@ -245,6 +245,20 @@ void MapToIB(TFldData& aFld, const TIBTarget& aTarget) {
         aTarget.Say(aFld, "bit(" + std::to_string(aFld.CharLength) + ") becomes a text of its 0 and 1 digits");
         break;
       }
+      if (aTarget.Master == dbMySQL) {
+        // MySQL's BIT(n) holds n bits as a number; its default b'101' is that number.
+        const std::int32_t bits = std::max<std::int32_t>({aFld.Precision, aFld.CharLength, 1});
+        aFld.FieldType = bits <= 15 ? T::iftSmallInt : bits <= 31 ? T::iftInteger : T::iftBigInt;
+        aFld.Precision = aFld.CharLength = 0;
+        if (bits == 64) aTarget.Say(aFld, "BIT(64) becomes BIGINT: values with the highest bit set become negative");
+        if (const std::string def = Trim(aFld.DefValue());
+            def.size() >= 3 && (def[0] == 'b' || def[0] == 'B') && def[1] == '\'' && def.back() == '\'') {
+          unsigned long long value = 0;
+          for (char c : def.substr(2, def.size() - 3)) value = value * 2 + (c == '1' ? 1 : 0);
+          aFld.SetDefValue(std::to_string(static_cast<long long>(value)));
+        }
+        break;
+      }
       aFld.FieldType = T::iftSmallInt;
       // A BIT default is a number in parentheses as often as not: it is
       // judged without them.
