@@ -8,6 +8,7 @@
 #include "model/kinds/qorComp_Prc.h"
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <map>
 #include <memory>
@@ -702,6 +703,19 @@ void ColumnDomainToIB(TFldData& aFld, const TObjs& m, const TIBTarget& aTarget, 
   ToBlob(aFld, 1);
 }
 
+// A sequence of the model by the name a default gives ("public.s" or "s").
+const TGnrData* FindSequence(const TObjs& m, const std::string& aName) {
+  if (const TGnrData* gnr = m.Gnr.FindObject(aName)) return gnr;
+  const std::size_t dot = aName.rfind('.');
+  const std::string schema = dot == std::string::npos ? "" : aName.substr(0, dot);
+  const std::string name = dot == std::string::npos ? aName : aName.substr(dot + 1);
+  for (const auto& entry : m.Gnr)
+    if (const TGnrData* gnr = entry.Obj.get();
+        gnr && SameText(gnr->ObjName(), name) && (schema.empty() || SameText(gnr->Schema(), schema)))
+      return gnr;
+  return nullptr;
+}
+
 // Tables and their columns. aChecks receives a check over the labels of
 // each MySQL ENUM column; aColumns the renamed columns of each table.
 void ConvertTablesToIB(TObjs& m, const TIBTarget& target, const TIBNames& names, const TRenames& domains,
@@ -734,7 +748,14 @@ void ConvertTablesToIB(TObjs& m, const TIBTarget& target, const TIBNames& names,
       const bool counter = PGSerialType(fld.FieldType) || fld.Identity || fld.AutoInc ||
                            meaning.Kind == TDefaultKind::dkNextValue ||
                            (meaning.Kind == TDefaultKind::dkExpression && UpperCase(Trim(meaning.Text)) == "AUTOINCREMENT");
-      const std::int32_t seed = fld.Identity ? fld.Rare().IdentitySeed : 0;
+      std::int32_t seed = fld.Identity ? fld.Rare().IdentitySeed : 0;
+      // A sequence's first value is the identity's.
+      if (meaning.Kind == TDefaultKind::dkNextValue)
+        if (const TGnrData* gnr = FindSequence(m, meaning.Text)) {
+          long long start = 0;
+          if (TryParseInt(gnr->StartWith, start) && start > 1 && start <= INT32_MAX)
+            seed = static_cast<std::int32_t>(start);
+        }
       MapToIB(fld, target);
       IBCounter(fld, counter, seed, target);
       IBDefault(fld, target);
