@@ -70,7 +70,7 @@ std::string IBCharSetOf(const std::string& aCharSet, const TIBTarget& aTarget) {
   for (const auto& [from, to] : kSets)
     if (cs == from) return std::string(to);
   // Firebird's own names (a Firebird master, an InterBase script) stay.
-  static const std::string_view kOwn[] = {"none", "octets", "ascii", "win125", "iso8859_", "dos", "koi8", "utf8",
+  static const std::string_view kOwn[] = {"none", "octets", "ascii", "win125", "iso8859_", "dos", "koi8",
                                           "sjis_0208", "eucj_0208", "ksc_5601", "big_5", "gb_2312", "gbk",
                                           "cp943c", "gb18030", "tis620", "cyrl", "next"};
   for (std::string_view own : kOwn)
@@ -86,11 +86,15 @@ void ToBlob(TFldData& aFld, std::int32_t aSubType) {
   aFld.Scale = 0;
 }
 
-// A text of aLength characters, or a BLOB of text where no length is given
-// or the server's 32765 bytes do not hold it.
-void ToText(TFldData& aFld, T aType, const std::string& aCharSet) {
+int BytesPerChar(const std::string& aCharSet);
+
+// A text of its length in characters, or a BLOB of text where no length is
+// given or the server's 32765 bytes do not hold it (by the bytes a character
+// of its set, else of the database's, takes).
+void ToText(TFldData& aFld, T aType, const std::string& aCharSet, const TIBTarget& aTarget) {
   aFld.CharSet = aCharSet;
-  const int perChar = aCharSet.empty() ? 4 : (UnicodeCharSet(aCharSet) ? 4 : 1);
+  const std::string& charSet = aCharSet.empty() ? aTarget.DBCharSet : aCharSet;
+  const int perChar = charSet.empty() ? 4 : BytesPerChar(charSet);
   if (aFld.CharLength <= 0 || static_cast<std::int64_t>(aFld.CharLength) * perChar > 32765) {
     ToBlob(aFld, 1);
     return;
@@ -180,6 +184,14 @@ void MapNamedType(TFldData& aFld) {
 // dialects mean nothing here).
 void MapToIB(TFldData& aFld, const TIBTarget& aTarget) {
   const T was = aFld.FieldType;
+  // The character set by its Firebird name first: the length a text takes depends on it.
+  if (!aFld.CharSet.empty() && aFld.CharSet.str() != "OCTETS") {
+    const std::string cs = IBCharSetOf(aFld.CharSet.str(), aTarget);
+    if (cs.empty())
+      aTarget.Say(aFld, "the character set " + aFld.CharSet.str() + " becomes the database's own: Firebird has none " +
+                            "of that name");
+    aFld.CharSet = cs;
+  }
   // An array is kept as its text: the other dialects' arrays are no Firebird arrays.
   if (!aFld.Rare().ArrayBounds.empty()) {
     aTarget.Say(aFld, "the array of " + FieldTypeName(aFld.FieldType) +
@@ -203,12 +215,12 @@ void MapToIB(TFldData& aFld, const TIBTarget& aTarget) {
   switch (aFld.FieldType) {
     case T::iftNVarChar:
     case T::iftNVarChar2:
-    case T::iftVarGraphic: ToText(aFld, T::iftVarchar, aTarget.Unicode); break;
+    case T::iftVarGraphic: ToText(aFld, T::iftVarchar, aTarget.Unicode, aTarget); break;
     case T::iftVarchar:
-    case T::iftVarChar2: ToText(aFld, T::iftVarchar, aFld.CharSet.str()); break;
+    case T::iftVarChar2: ToText(aFld, T::iftVarchar, aFld.CharSet.str(), aTarget); break;
     case T::iftNChar:
     case T::iftGraphic:
-    case T::iftNationalChar: ToText(aFld, T::iftChar, aTarget.Unicode); break;
+    case T::iftNationalChar: ToText(aFld, T::iftChar, aTarget.Unicode, aTarget); break;
     case T::iftText:
     case T::iftTinyText:
     case T::iftMediumText:
@@ -421,13 +433,6 @@ void MapToIB(TFldData& aFld, const TIBTarget& aTarget) {
     else if (aFld.FieldType == T::iftBigInt)
       aTarget.Say(aFld, "BIGINT UNSIGNED becomes BIGINT: values above 9223372036854775807 do not fit");
   }
-  if (!aFld.CharSet.empty() && aFld.CharSet.str() != "OCTETS") {
-    const std::string cs = IBCharSetOf(aFld.CharSet.str(), aTarget);
-    if (cs.empty())
-      aTarget.Say(aFld, "the character set " + aFld.CharSet.str() + " becomes the database's own: Firebird has none " +
-                            "of that name");
-    aFld.CharSet = cs;
-  }
   aFld.SetCollation({});
 }
 
@@ -457,7 +462,8 @@ void IBDefault(TFldData& aFld, const TIBTarget& aTarget) {
     case dkCurrentTime: {
       // Cut to what the column holds; InterBase 4 and 5 know 'NOW' only.
       const T type = aFld.FieldType;
-      if (type != T::iftDate && type != T::iftTime && type != T::iftTimeStamp)
+      // A column of a domain has the domain's type, which the server judges.
+      if (type != T::iftDate && type != T::iftTime && type != T::iftTimeStamp && type != T::iftDomain)
         return leftOut("Firebird computes the current moment for time columns only");
       if (old) return aFld.SetDefValue("'NOW'");
       if (type == T::iftDate || m.Kind == dkCurrentDate) return aFld.SetDefValue("CURRENT_DATE");
