@@ -483,6 +483,12 @@ void IBDefault(TFldData& aFld, const TIBTarget& aTarget) {
       return;
     case dkString: {
       const std::string value = UpperCase(m.Text.substr(1, m.Text.size() - 2));
+      // A number written as a string ('0') is the number a numeric column takes.
+      const T type = aFld.FieldType;
+      if ((type == T::iftSmallInt || type == T::iftInteger || type == T::iftBigInt || type == T::iftNumeric ||
+           type == T::iftDecimal || type == T::iftFloat || type == T::iftDoublePrecision) &&
+          NumberText(value))
+        return aFld.SetDefValue(value);
       if (boolean && (value == "T" || value == "TRUE" || value == "1" || value == "Y" || value == "YES"))
         aFld.SetDefValue("TRUE");
       else if (boolean && (value == "F" || value == "FALSE" || value == "0" || value == "N" || value == "NO"))
