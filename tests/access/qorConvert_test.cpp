@@ -459,7 +459,8 @@ TEST_F(Convert, ColumnNamesFitTheBytesOfFirebird3) {
   EXPECT_EQ(uq->Flds.Names(0), cut.substr(0, 29) + "_1");
   EXPECT_EQ(dynamic_cast<TIdxData*>(M().Idx[0])->Flds.Names(0), cut);
   EXPECT_EQ(Warnings(), (std::vector<std::string>{
-                            "Column t." + first + " is named " + cut + " in the target: its names hold 31 bytes at most",
+                            "Column t." + first + " is named " + cut +
+                                " in the target: its names hold 31 bytes at most",
                             "Column t." + other + " is named " + cut.substr(0, 29) + "_1 in the target: " + cut +
                                 " is already in use"}));
 }

@@ -403,7 +403,8 @@ void MapToIB(TFldData& aFld, const TIBTarget& aTarget) {
       aFld.FieldType = T::iftVarchar;
       aFld.CharLength = 100;
       aFld.Precision = aFld.Scale = 0;
-      aTarget.Say(aFld, "an interval becomes VARCHAR(100): Firebird has no intervals, the values are kept as their text");
+      aTarget.Say(aFld, "an interval becomes VARCHAR(100): Firebird has no intervals, the values are kept as their "
+                        "text");
       break;
     case T::iftEnum:
     case T::iftSet: {
@@ -759,7 +760,8 @@ void ConvertTablesToIB(TObjs& m, const TIBTarget& target, const TIBNames& names,
       const TDefaultMeaning meaning = DefaultMeaning(fld.DefValue());
       const bool counter = PGSerialType(fld.FieldType) || fld.Identity || fld.AutoInc ||
                            meaning.Kind == TDefaultKind::dkNextValue ||
-                           (meaning.Kind == TDefaultKind::dkExpression && UpperCase(Trim(meaning.Text)) == "AUTOINCREMENT");
+                           (meaning.Kind == TDefaultKind::dkExpression &&
+                            UpperCase(Trim(meaning.Text)) == "AUTOINCREMENT");
       std::int32_t seed = fld.Identity ? fld.Rare().IdentitySeed : 0;
       // A sequence's first value is the identity's.
       if (meaning.Kind == TDefaultKind::dkNextValue)
