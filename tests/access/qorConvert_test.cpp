@@ -208,7 +208,9 @@ TEST_F(ConvertToIB, MSSQLMasterToFirebird25) {
   EXPECT_TRUE(Logged("Convert master-database to IB/FB-database..."));
   EXPECT_EQ(M().DatabaseType(), dbInterBase);
   EXPECT_EQ(cmp.CompareObjects(), TCmpObjSetType::All() - kNotCarriedToIB);
-  EXPECT_TRUE(Warnings().empty());
+  // A name cut to the server's length is named.
+  EXPECT_EQ(Warnings(), std::vector<std::string>{"Table DBO." + kLongName + " is named " + kCutName +
+                                                 " in the target: its names hold 31 bytes at most"});
 
   ASSERT_NE(M().Tbl.FindObject(kCutName), nullptr);
   EXPECT_EQ(M().Tbl.FindObject(kCutName)->Schema(), "");
@@ -275,7 +277,7 @@ TEST_F(Convert, UnicodeCharacterSetAndCurrentMomentByServerVersion) {
   } cases[] = {
       {IBVer::st_Firebird_20, "UTF8", "CURRENT_TIMESTAMP"},
       {IBVer::st_Firebird_25, "UTF8", "CURRENT_TIMESTAMP"},
-      {IBVer::st_Firebird_30, "UNICODE_FSS", "CURRENT_TIMESTAMP"},
+      {IBVer::st_Firebird_30, "UTF8", "CURRENT_TIMESTAMP"},
       {IBVer::st_InterBase_6x, "UNICODE_FSS", "CURRENT_TIMESTAMP"},
       {IBVer::st_InterBase_5x, "UNICODE_FSS", "'NOW'"},
   };
@@ -336,8 +338,11 @@ TEST_F(Convert, DefaultsOnTheWayToFirebird) {
   EXPECT_EQ(MCol("T", "ZERO")->DefValue(), "0");
   EXPECT_EQ(MCol("T", "BIT_ONE")->DefValue(), "1");
   EXPECT_EQ(MCol("T", "BIT_TEXT")->DefValue(), "");
-  EXPECT_EQ(MCol("T", "EXPR")->DefValue(), "(1)+(2)");
+  // Firebird takes a literal or a context variable as a default, no other expression.
+  EXPECT_EQ(MCol("T", "EXPR")->DefValue(), "");
   EXPECT_EQ(MCol("T", "TEXT")->DefValue(), "'(a)'");
+  EXPECT_EQ(Warnings(), std::vector<std::string>{"Column T.EXPR: the default (1)+(2) is left out: it is no value "
+                                                 "Firebird can compute as the master does"});
 }
 
 // MySQL's own types into Firebird 3: long texts and blobs are BLOBs, an
@@ -370,12 +375,13 @@ TEST_F(Convert, MySQLTypesIntoFirebird) {
   EXPECT_EQ(MCol("T", "N")->FieldType, T::iftBigInt);
   EXPECT_EQ(MCol("T", "KIND")->FieldType, T::iftVarchar);
   EXPECT_EQ(MCol("T", "KIND")->CharLength, 6);
-  EXPECT_EQ(MCol("T", "NAME")->CharSet.str(), "UNICODE_FSS");
+  EXPECT_EQ(MCol("T", "NAME")->CharSet.str(), "UTF8");
   EXPECT_EQ(MCol("T", "PRICE")->Precision, 18);
   EXPECT_EQ(MCol("T", "PRICE")->Scale, 4);
   EXPECT_EQ(MCol("T", "UPDATED")->DefValue(), "CURRENT_TIMESTAMP");
   EXPECT_EQ(Warnings(), (std::vector<std::string>{
-                            "Column T.PRICE: DECIMAL(20,4) becomes NUMERIC(18,4): the server keeps 18 digits",
+                            "Column T.PRICE: DECIMAL(20,4) becomes DECIMAL(18,4): the server keeps 18 digits, "
+                            "larger values do not fit",
                             "Column T.UPDATED: ON UPDATE CURRENT_TIMESTAMP is not carried: Firebird sets a value on "
                             "update only in a trigger"}));
 }
@@ -413,12 +419,16 @@ TEST_F(Convert, NamesFitTheTargetVersionAndStayUnique) {
   EXPECT_EQ(ix->ObjName(), "IX_CUSTOMER_ADDRESSES_WITH_A_VE");
   EXPECT_EQ(ix->TblName, a1);
   const std::vector<std::string> warnings = {
+      "Table DBO." + b + " is named " + kCutName + " in the target: its names hold 31 bytes at most",
       "Table DBO." + a + " is named " + a1 + " in the target: " + kCutName + " is already in use",
       "Table SALES.T is named T_1 in the target: T is already in use",
+      "Constraint DBO.PK_" + b + " is named PK_CUSTOMER_ADDRESSES_WITH_A_VE in the target: its names hold 31 "
+      "bytes at most",
       "Constraint DBO.PK_" + a + " is named PK_CUSTOMER_ADDRESSES_WITH_A__1 in the target: "
-      "PK_CUSTOMER_ADDRESSES_WITH_A_VE is already in use"};
+      "PK_CUSTOMER_ADDRESSES_WITH_A_VE is already in use",
+      "Index DBO.IX_" + a + " is named IX_CUSTOMER_ADDRESSES_WITH_A_VE in the target: its names hold 31 bytes at most"};
   EXPECT_EQ(Warnings(), warnings);
-  EXPECT_TRUE(Logged(warnings[0]));
+  EXPECT_TRUE(Logged(warnings[1]));
   // They are the comparison's warnings as well.
   ComparePasses();
   EXPECT_EQ(Warnings(), warnings);
@@ -428,6 +438,31 @@ TEST_F(Convert, NamesFitTheTargetVersionAndStayUnique) {
   EXPECT_NE(M().Tbl.FindObject(a), nullptr);
   EXPECT_NE(M().Tbl.FindObject(b), nullptr);
   EXPECT_EQ(Warnings(), std::vector<std::string>{"Table SALES.T is named T_1 in the target: T is already in use"});
+}
+
+// Firebird 3 keeps 31 bytes of a name: a column's name of more is cut
+// between two characters, made unique within its table, and the keys and
+// indexes naming it follow.
+TEST_F(Convert, ColumnNamesFitTheBytesOfFirebird3) {
+  Wire(dbPostgreSQL, dbInterBase);
+  Tg().IBServerOptions().SQLServerVersion = IBVer::st_Firebird_30;
+  // 30 bytes, then an "\xC3\xB6" of two: the 31st byte is half a character.
+  const std::string cut = "lieferadresse_des_kunden_gross", first = cut + "\xC3\xB6_a", other = cut + "\xC3\xB6_b";
+  Table(M(), "t", {{.Name = "id"}, {.Name = first}, {.Name = other}});
+  Key(M(), TConstraintType::ctUnique, "uq_t", "t", {other});
+  Index(M(), "ix_t", "t", {first});
+  ASSERT_TRUE(cmp.ExtractDatabases());
+  ASSERT_NE(MCol("t", cut), nullptr);
+  ASSERT_NE(MCol("t", cut.substr(0, 29) + "_1"), nullptr);
+  auto* uq = dynamic_cast<TCtrData*>(M().Ctr.FindObject("uq_t"));
+  ASSERT_NE(uq, nullptr);
+  EXPECT_EQ(uq->Flds.Names(0), cut.substr(0, 29) + "_1");
+  EXPECT_EQ(dynamic_cast<TIdxData*>(M().Idx[0])->Flds.Names(0), cut);
+  EXPECT_EQ(Warnings(), (std::vector<std::string>{
+                            "Column t." + first + " is named " + cut +
+                                " in the target: its names hold 31 bytes at most",
+                            "Column t." + other + " is named " + cut.substr(0, 29) + "_1 in the target: " + cut +
+                                " is already in use"}));
 }
 
 // ---- MySQL target -------------------------------------------------------------------------

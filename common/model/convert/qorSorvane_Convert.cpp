@@ -1067,33 +1067,53 @@ void AdoptTargetNames(TObjs& aMaster, const TObjs& aTarget, const TCaselessNames
 
 // ---- names that must fit the target ---------------------------------------------------
 
+namespace {
+
+// The first characters of aName that fit aLimit characters, or aLimit bytes
+// with aBytes (a character is never split).
+std::string CutName(const std::string& aName, std::size_t aLimit, bool aBytes) {
+  if (!aBytes) return Utf8Substr(aName, 0, aLimit);
+  if (aName.size() <= aLimit) return aName;
+  std::size_t end = aLimit;
+  // Back to the start of the character the limit falls into.
+  while (end > 0 && (static_cast<unsigned char>(aName[end]) & 0xC0) == 0x80) --end;
+  return aName.substr(0, end);
+}
+
+}  // namespace
+
 std::vector<std::string> FitNames(const std::vector<TNameSlot>& aSlots, std::size_t aLimit,
-                                  const std::function<void(const std::string&)>& aWarn) {
+                                  const std::function<void(const std::string&)>& aWarn, bool aBytes) {
   std::vector<std::string> result(aSlots.size());
   std::set<std::string> used;
   std::vector<std::size_t> pending;
+  auto fits = [&](const std::string& aName) { return (aBytes ? aName.size() : Utf8Length(aName)) <= aLimit; };
   // Names that fit keep them, the first holder of a name first; the others
   // are cut and made unique afterwards, so that no fitting name is taken
   // away by a cut one.
   for (std::size_t i = 0; i < aSlots.size(); ++i) {
     const std::string& name = aSlots[i].Name;
     if (name.empty()) continue;
-    if (Utf8Length(name) <= aLimit && used.insert(name).second)
+    if (fits(name) && used.insert(name).second)
       result[i] = name;
     else
       pending.push_back(i);
   }
   for (std::size_t i : pending) {
     const TNameSlot& slot = aSlots[i];
-    const std::string cut = Utf8Substr(slot.Name, 0, aLimit);
+    const std::string cut = CutName(slot.Name, aLimit, aBytes);
     std::string name = cut;
     for (int n = 1; used.count(name); ++n) {
       const std::string suffix = std::string("_").append(IntToStr(n));
-      name = Utf8Substr(slot.Name, 0, aLimit - suffix.size()) + suffix;
+      name = CutName(slot.Name, aLimit - suffix.size(), aBytes) + suffix;
     }
     if (name != cut)
       aWarn(std::string(slot.Kind) + " " + QualifiedName(slot.Schema, slot.Name) + " is named " + name +
             " in the target: " + cut + " is already in use");
+    else if (name != slot.Name)
+      aWarn(std::string(slot.Kind) + " " + QualifiedName(slot.Schema, slot.Name) + " is named " + name +
+            " in the target: its names hold " + std::to_string(aLimit) + (aBytes ? " bytes" : " characters") +
+            " at most");
     used.insert(name);
     result[i] = name;
   }

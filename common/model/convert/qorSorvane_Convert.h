@@ -181,11 +181,11 @@ struct TNameSlot {
   const char* Kind;    // "Table", "Domain" ... for the warning
 };
 // The new names of the objects of one name space, in slot order: a name of
-// up to aLimit characters stays unless an earlier slot holds it already; a
-// longer one is cut; a name that would then equal another is made unique by
-// a numbered ending, and aWarn is told so.
+// up to aLimit characters (bytes with aBytes) stays unless an earlier slot
+// holds it already; a longer one is cut; a name that would then equal
+// another is made unique by a numbered ending; aWarn is told of each.
 std::vector<std::string> FitNames(const std::vector<TNameSlot>& aSlots, std::size_t aLimit,
-                                  const std::function<void(const std::string&)>& aWarn);
+                                  const std::function<void(const std::string&)>& aWarn, bool aBytes = false);
 
 // The renames of one kind, found again by the references of other objects
 // (schema and name as they were; a name alone when only one object had it).
