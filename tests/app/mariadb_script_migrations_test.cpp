@@ -65,4 +65,28 @@ TEST_F(MariaDBScriptMigrations, APrefixAsLongAsItsColumnIsNoDifference) {
                  2);
 }
 
+// The server keeps a BINARY(n) column's string default padded with zero
+// bytes to n ('' is n of them), a table's CHAR in character set binary as
+// BINARY, and CHAR or BINARY without a length as one long: a script that
+// writes them plainly is no difference, and Compare & Update leaves none.
+TEST_F(MariaDBScriptMigrations, PaddedBinaryDefaultsAreNoDifference) {
+  const testutil::TScenario c{
+      .Name = "binary defaults",
+      .Master = "CREATE TABLE b (id int, a binary(4) DEFAULT '', s binary(3) DEFAULT 'a', e binary DEFAULT '',\n"
+                "  c char(4) CHARACTER SET binary DEFAULT '', v varbinary(4) DEFAULT '', f binary(3) DEFAULT 'abc',\n"
+                "  q binary(2) DEFAULT '''', g char DEFAULT 'x', n int);\n"
+                "CREATE TABLE u (c char(5) DEFAULT '', v varchar(3) DEFAULT '') CHARACTER SET binary;\n",
+      .Target = "CREATE TABLE b (id int, a binary(4) DEFAULT '', s binary(3) DEFAULT 'a', e binary DEFAULT '',\n"
+                "  c char(4) CHARACTER SET binary DEFAULT '', v varbinary(4) DEFAULT '', f binary(3) DEFAULT 'abc',\n"
+                "  q binary(2) DEFAULT '''', g char DEFAULT 'x');\n"
+                "CREATE TABLE u (c char(5) DEFAULT '', v varchar(3) DEFAULT '') CHARACTER SET binary;\n",
+      .Written = {"ALTER TABLE `b` ADD `n` INTEGER AFTER `g`;"},
+      .NotWritten = {"MODIFY"}};
+  scenarios.Live(c, 3);
+  // Compare & Update in one run on a database built from the target script.
+  ASSERT_TRUE(MakeDatabase(run.dir, "u3", c.Target));
+  run.WriteAliases({testutil::MariaDBAlias("U", "u3", server->Port())});
+  scenarios.CompareAndUpdate({"-m:m3.sql", "-tdb:U"});
+}
+
 }  // namespace
