@@ -181,6 +181,30 @@ TEST_F(DialectMigrations, PostgreSQLBackslashStringsFollowStandardConformingStri
                   "CREATE TABLE public.t (id integer, c text);\n"
                   "COMMENT ON TABLE public.t IS 'x''; ALTER TABLE public.t DROP COLUMN c; --';\n"
                   "COMMENT ON COLUMN public.t.c IS 'a\\b';\n"});
+  // Old pg_dump wrote function bodies as such literals, over several lines.
+  ExpectEndState({kPostgreSQL, "function bodies in quotes with backslash escapes",
+                  "SET standard_conforming_strings = off;\n"
+                  "CREATE FUNCTION public.f(text) RETURNS text\n"
+                  "    AS '\n"
+                  "BEGIN\n"
+                  "  -- a tab:\\t, a quote: \\' and a backslash: \\\\ and an octal \\101\n"
+                  "  RETURN $1 || \\'it\\'\\'s\\' || ''\\\\n'' || E\\'x\\\\\\\\y\\';\n"
+                  "END;'\n"
+                  "    LANGUAGE plpgsql;\n"
+                  "CREATE FUNCTION public.g(integer) RETURNS integer\n"
+                  "    AS 'SELECT $1 + 1'\n"
+                  "    LANGUAGE sql;\n"
+                  "SET standard_conforming_strings = on;\n",
+                  "CREATE FUNCTION public.f(text) RETURNS text\n"
+                  "    AS $$\n"
+                  "BEGIN\n"
+                  "  -- a tab:\t, a quote: ' and a backslash: \\ and an octal A\n"
+                  "  RETURN $1 || 'it''s' || '\\n' || E'x\\\\y';\n"
+                  "END;$$\n"
+                  "    LANGUAGE plpgsql;\n"
+                  "CREATE FUNCTION public.g(integer) RETURNS integer\n"
+                  "    AS $$SELECT $1 + 1$$\n"
+                  "    LANGUAGE sql;\n"});
 }
 
 TEST_F(DialectMigrations, MySQLOtherDatabasesRenamesAndReplacedTables) {

@@ -109,6 +109,33 @@ TEST_F(PostgresMigrations, ScriptEqualsTheDatabasePsqlBuildsFromIt) {
   };
   int n = 0;
   for (const testutil::TScenario& c : cases) scenarios.Live(c, ++n);
+  // Function bodies as old pg_dump wrote them: in quotes, with backslash
+  // escapes and line breaks.
+  scenarios.Live({.Name = "function bodies in quotes with backslash escapes",
+                  .Master = "SET standard_conforming_strings = off;\n"
+                  "CREATE FUNCTION public.f(text) RETURNS text\n"
+                  "    AS '\n"
+                  "BEGIN\n"
+                  "  -- a tab:\\t, a quote: \\' and a backslash: \\\\ and an octal \\101\n"
+                  "  RETURN $1 || \\'it\\'\\'s\\' || ''\\\\n'' || E\\'x\\\\\\\\y\\';\n"
+                  "END;'\n"
+                  "    LANGUAGE plpgsql;\n"
+                  "CREATE FUNCTION public.g(integer) RETURNS integer\n"
+                  "    AS 'SELECT $1 + 1'\n"
+                  "    LANGUAGE sql;\n"
+                  "SET standard_conforming_strings = on;\n",
+                  .Target = "CREATE FUNCTION public.f(text) RETURNS text\n"
+                  "    AS $$\n"
+                  "BEGIN\n"
+                  "  -- a tab:\t, a quote: ' and a backslash: \\ and an octal A\n"
+                  "  RETURN $1 || 'it''s' || '\\n' || E'x\\\\y';\n"
+                  "END;$$\n"
+                  "    LANGUAGE plpgsql;\n"
+                  "CREATE FUNCTION public.g(integer) RETURNS integer\n"
+                  "    AS $$SELECT $1 + 1$$\n"
+                  "    LANGUAGE sql;\n",
+                  .Update = ""},
+                 11);
 }
 
 // Defaults written otherwise than the server writes them back: names in

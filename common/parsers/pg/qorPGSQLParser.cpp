@@ -409,11 +409,22 @@ void TPGSQLParser::ScanSymbol() {
     Sy = syStringValue;
     StrQuoteCh = ch;
     std::string raw;
+    // A line break inside is the file's own, as in every other literal.
+    const std::int32_t from = ix - 1, line = Line;
+    const bool breaks = QuotedBreaksChanged();
+    auto takeBreak = [&] {
+      if (!(ch == '\r' && breaks && PeekCh() == '\n')) return false;
+      TakeQuotedBreak(raw);
+      NextCh();
+      return true;
+    };
     NextCh();
     while (!AtEnd()) {
+      if (takeBreak()) continue;
       if (ch == '\\' && PeekCh() != 0) {
         AppendUtf8(raw, ch);
         NextCh();
+        if (takeBreak()) continue;
       } else if (ch == '\'') {
         if (PeekCh() != '\'') break;
         AppendUtf8(raw, ch);
@@ -422,6 +433,7 @@ void TPGSQLParser::ScanSymbol() {
       AppendUtf8(raw, ch);
       NextCh();
     }
+    if (breaks) NoteQuotedText(from, line);
     NextCh();
     StrVal = DecodePGEscapes(raw);
     AfterScan();
