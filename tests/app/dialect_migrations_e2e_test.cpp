@@ -131,7 +131,7 @@ TEST_F(DialectMigrations, PostgreSQLRenamesAndSchemaMovesAreFollowed) {
        "CREATE TABLE public.t (id integer, old integer, c integer);\n"},
       // The server binds a default's nextval to the sequence itself, and
       // keeps a serial column's sequence under its first name.
-      {kPostgreSQL, "sequences renamed and moved, with the defaults that draw from them",
+      {kPostgreSQL, "sequences renamed and moved, with the defaults that draw from them, and one dropped with its column",
        "CREATE SCHEMA other;\n"
        "CREATE SEQUENCE public.s;\n"
        "CREATE TABLE public.t (id integer DEFAULT nextval('public.s'::regclass) NOT NULL, b integer DEFAULT nextval('s'));\n"
@@ -152,7 +152,11 @@ TEST_F(DialectMigrations, PostgreSQLRenamesAndSchemaMovesAreFollowed) {
        "ALTER TABLE ONLY public.w ALTER COLUMN id SET DEFAULT nextval('public.w_id_seq'::regclass);\n"
        "ALTER TABLE public.w SET SCHEMA other;\n"
        "CREATE TABLE public.v (id serial);\n"
-       "ALTER TABLE public.v SET SCHEMA other;\n",
+       "ALTER TABLE public.v SET SCHEMA other;\n"
+       "CREATE TABLE public.d (id integer NOT NULL, x integer);\n"
+       "CREATE SEQUENCE public.ds AS integer;\n"
+       "ALTER SEQUENCE public.ds OWNED BY public.d.x;\n"
+       "ALTER TABLE public.d DROP COLUMN x;\n",
        "CREATE SCHEMA other;\n"
        "CREATE SEQUENCE public.s2;\n"
        "CREATE TABLE public.t (id integer DEFAULT nextval('public.s2'::regclass) NOT NULL, b integer DEFAULT nextval('public.s2'::regclass));\n"
@@ -164,7 +168,8 @@ TEST_F(DialectMigrations, PostgreSQLRenamesAndSchemaMovesAreFollowed) {
        "CREATE TABLE public.u2 (ident integer DEFAULT nextval('public.u_id_seq'::regclass) NOT NULL, x integer);\n"
        "ALTER SEQUENCE public.u_id_seq OWNED BY public.u2.ident;\n"
        "CREATE TABLE other.w (id serial);\n"
-       "CREATE TABLE other.v (id serial);\n"},
+       "CREATE TABLE other.v (id serial);\n"
+       "CREATE TABLE public.d (id integer NOT NULL);\n"},
   };
   for (const TMigration& c : cases) ExpectEndState(c);
 }

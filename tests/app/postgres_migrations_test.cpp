@@ -65,7 +65,7 @@ TEST_F(PostgresMigrations, ScriptEqualsTheDatabasePsqlBuildsFromIt) {
                  "CREATE TABLE public.m_2024 PARTITION OF public.m FOR VALUES FROM ('2024-01-01') TO ('2025-01-01');\n"
                  "COMMENT ON TABLE public.m IS 'x''; ALTER TABLE public.m DROP COLUMN memo; --';\n",
        .Update = ""},
-      {.Name = "columns named old and new; sequences renamed and moved, with the defaults that draw from them",
+      {.Name = "columns named old and new; sequences renamed and moved, with the defaults that draw from them, and one dropped with its column",
        .Master = "CREATE SCHEMA other;\n"
                  "CREATE SEQUENCE public.s;\n"
                  "CREATE TABLE public.t (id integer DEFAULT nextval('public.s'::regclass) NOT NULL, b integer DEFAULT nextval('s'));\n"
@@ -87,6 +87,10 @@ TEST_F(PostgresMigrations, ScriptEqualsTheDatabasePsqlBuildsFromIt) {
                  "ALTER TABLE public.w SET SCHEMA other;\n"
                  "CREATE TABLE public.v (id serial);\n"
                  "ALTER TABLE public.v SET SCHEMA other;\n"
+                 "CREATE TABLE public.d (id integer NOT NULL, x integer);\n"
+                 "CREATE SEQUENCE public.ds AS integer;\n"
+                 "ALTER SEQUENCE public.ds OWNED BY public.d.x;\n"
+                 "ALTER TABLE public.d DROP COLUMN x;\n"
                  "CREATE TABLE public.o (id integer, old integer, new integer, a integer, b integer);\n"
                  "ALTER TABLE public.o DROP COLUMN old;\n"
                  "ALTER TABLE public.o DROP new;\n"
@@ -104,6 +108,7 @@ TEST_F(PostgresMigrations, ScriptEqualsTheDatabasePsqlBuildsFromIt) {
                  "ALTER SEQUENCE public.u_id_seq OWNED BY public.u2.ident;\n"
                  "CREATE TABLE other.w (id serial);\n"
                  "CREATE TABLE other.v (id serial);\n"
+                 "CREATE TABLE public.d (id integer NOT NULL);\n"
                  "CREATE TABLE public.o (id integer, old integer, new integer);\n",
        .Update = ""},
   };

@@ -179,6 +179,8 @@ class TPGSQLParser : public TCustomSQLParser {
   // keeps them: a column with its sequence, named after the table and column
   // as they are now, which a rename of either leaves as it is.
   void SerialAsSequence(TTblData& aTable, const std::string& aColumn);
+  // DROP COLUMN: the sequences the column owns go with it.
+  void DropOwnedSequences(const TTblData& aTable, const std::string& aColumn);
   // The sequences owned by column aColumn of aTable name it aNewName.
   void RenameColumnOwner(const TTblData& aTable, const std::string& aColumn, const std::string& aNewName);
   // The defaults that draw from sequence aOldSchema.aOldName by nextval

@@ -135,6 +135,16 @@ void TPGSQLParser::RenameColumnOwner(const TTblData& aTable, const std::string& 
     if (TGnrData* gnr = Objs->Gnr[i]; gnr && gnr->OwnedBy == owner) gnr->OwnedBy = table + PGQuoteIdent(aNewName);
 }
 
+void TPGSQLParser::DropOwnedSequences(const TTblData& aTable, const std::string& aColumn) {
+  if (!Objs) return;
+  const std::string owner =
+      PGQuoteIdent(aTable.Schema()) + "." + PGQuoteIdent(aTable.ObjName()) + "." + PGQuoteIdent(aColumn);
+  std::vector<TDbObj*> owned;
+  for (int i = 0; i < Objs->Gnr.Count(); ++i)
+    if (TGnrData* gnr = Objs->Gnr[i]; gnr && gnr->OwnedBy == owner) owned.push_back(gnr);
+  for (TDbObj* gnr : owned) RemoveFromModel(Objs->Gnr, gnr);
+}
+
 bool TPGSQLParser::AtRenameOrSetSchema() {
   if (!IsWord("RENAME") && !IsWord("SET")) return false;
   TParseContext here(this);

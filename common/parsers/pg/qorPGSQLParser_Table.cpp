@@ -1332,6 +1332,7 @@ void TPGSQLParser::ParseAlterTable() {
       } else if (table) {
         for (TTblData* partition : PGPartitionsOf(*table)) DropColumn(partition, dropped);
         DropColumn(table, dropped);
+        DropOwnedSequences(*table, dropped);
       }
       skipAction();
     } else if (IsWord("INHERIT") || (IsWord("NO") && PeekWordIs("INHERIT"))) {
