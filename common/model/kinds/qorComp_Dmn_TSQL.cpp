@@ -94,7 +94,8 @@ void MSSQLDmnAlter(TSorvane& aSorvane, TDmnData* M, TDmnData* T) {
   ForEachOf<TTblData>(aSorvane.TObjs()->Tbl, [&](TTblData& tbl) {
     if (!tbl.ObjCreated()) return;
     for (auto& entry : tbl.Flds)
-      if (entry.Obj && !entry.Obj->Computed() && OfUserType(*entry.Obj, *T)) columns.emplace_back(&tbl, entry.Obj.get());
+      if (entry.Obj && !entry.Obj->Computed() && OfUserType(*entry.Obj, *T))
+        columns.emplace_back(&tbl, entry.Obj.get());
   });
   TCustomSQLExec& exec = *aSorvane.SQLExec();
   auto add = [&](const std::string& aText) {

@@ -119,7 +119,8 @@ void TPGSQLParser::SerialAsSequence(TTblData& aTable, const std::string& aColumn
     gnr->IncrementBy = "1";
     gnr->SetCache("1");
     gnr->FldData()->FieldType = type;
-    gnr->OwnedBy = PGQuoteIdent(aTable.Schema()) + "." + PGQuoteIdent(aTable.ObjName()) + "." + PGQuoteIdent(fld.ObjName());
+    gnr->OwnedBy =
+        PGQuoteIdent(aTable.Schema()) + "." + PGQuoteIdent(aTable.ObjName()) + "." + PGQuoteIdent(fld.ObjName());
     fld.FieldType = type;
     fld.Nullable = false;
     fld.SetDefValue("nextval('" + PGQuoteIdent(aTable.Schema()) + "." + PGQuoteIdent(name) + "'::regclass)");
