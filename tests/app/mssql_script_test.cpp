@@ -290,8 +290,10 @@ TEST_F(MSSQLScripts, AnSSMSScriptOfRolesClrDefaultsAndDescriptionsComesBack) {
 }
 
 // User types, descriptions and type changes as the server takes them: a
-// widened user type (by sp_addtype or CREATE TYPE) is named for the DBA, as
-// the server alters no type; sp_addtype's type is dbo's, the same as CREATE
+// user type changed (by sp_addtype or CREATE TYPE) is made anew, as the
+// server alters no type and drops none a column has: its columns take the
+// base type for the while, keeping their nullability, and a narrowed type
+// is a statement that may cut values; sp_addtype's type is dbo's, the same as CREATE
 // TYPE dbo.name makes; a description ends its batch with GO (a CREATE
 // PROCEDURE may follow) and names the schema as the server spells it; a type
 // change the server refuses is a comment and a warning.
@@ -299,15 +301,44 @@ TEST_F(MSSQLScripts, UserTypesDescriptionsAndRefusedTypeChangesAreWrittenAsTheSe
   const struct {
     const char* Name;
     std::string Master, Target, Update, Stderr;
+    // The target followed by the update compares equal with the master.
+    bool Again = false;
   } cases[] = {
       {"a user type of sp_addtype widened",
-       "EXEC sp_addtype Phone, 'varchar(30)'\nGO\nCREATE TABLE dbo.T (Id int NOT NULL, P Phone NULL)\nGO\n",
+       "EXEC sp_addtype Phone, 'varchar(30)'\nGO\n"
+       "CREATE TABLE dbo.T (Id int NOT NULL, P Phone NULL, Q Phone NOT NULL)\nGO\nCREATE TABLE dbo.U (P Phone)\nGO\n",
+       "EXEC sp_addtype Phone, 'varchar(20)'\nGO\n"
+       "CREATE TABLE dbo.T (Id int NOT NULL, P Phone NULL, Q Phone NOT NULL)\nGO\nCREATE TABLE dbo.U (P Phone)\nGO\n",
+       "ALTER TABLE DBO.T ALTER COLUMN P VARCHAR(20) NULL\r\nGO\r\n\r\n"
+       "ALTER TABLE DBO.T ALTER COLUMN Q VARCHAR(20) NOT NULL\r\nGO\r\n\r\n"
+       "ALTER TABLE DBO.U ALTER COLUMN P VARCHAR(20) NULL\r\nGO\r\n\r\n"
+       "exec sp_droptype 'PHONE'\r\nGO\r\n\r\n"
+       "EXEC sp_addtype N'PHONE', N'VARCHAR(30)', N'NULL'\r\nGO\r\n\r\n"
+       "ALTER TABLE DBO.T ALTER COLUMN P PHONE NULL\r\nGO\r\n\r\n"
+       "ALTER TABLE DBO.T ALTER COLUMN Q PHONE NOT NULL\r\nGO\r\n\r\n"
+       "ALTER TABLE DBO.U ALTER COLUMN P PHONE NULL\r\nGO\r\n\r\n",
+       "The update script holds 0 statements that destroy data.", true},
+      {"a user type of sp_addtype narrowed",
        "EXEC sp_addtype Phone, 'varchar(20)'\nGO\nCREATE TABLE dbo.T (Id int NOT NULL, P Phone NULL)\nGO\n",
-       "/* WARNING:\r\nUser type PHONE cannot be altered: VARCHAR(20) NULL -> VARCHAR(30) NULL\r\n"
-       "Its columns take the new type once it is made again by hand. */\r\n",
-       "Comparer found some differences, that could not be processed automatically."},
-      {"a user type of CREATE TYPE widened", "CREATE TYPE dbo.Phone FROM varchar(30) NULL\nGO\n",
-       "CREATE TYPE dbo.Phone FROM varchar(20) NULL\nGO\n",
+       "EXEC sp_addtype Phone, 'varchar(30)'\nGO\nCREATE TABLE dbo.T (Id int NOT NULL, P Phone NULL)\nGO\n",
+       "ALTER TABLE DBO.T ALTER COLUMN P VARCHAR(30) NULL\r\nGO\r\n\r\n"
+       "exec sp_droptype 'PHONE'\r\nGO\r\n\r\n"
+       "EXEC sp_addtype N'PHONE', N'VARCHAR(20)', N'NULL'\r\nGO\r\n\r\n"
+       "ALTER TABLE DBO.T ALTER COLUMN P PHONE NULL\r\nGO\r\n\r\n",
+       "Warning: Column DBO.T.P of user type PHONE changes from VARCHAR(30) NULL to VARCHAR(20) NULL: values may "
+       "be cut or lost",
+       true},
+      {"a user type of CREATE TYPE widened and made NULL", "CREATE TYPE dbo.Phone FROM varchar(30) NULL\nGO\n"
+       "CREATE TABLE dbo.T (Id int NOT NULL, P dbo.Phone NULL)\nGO\n",
+       "CREATE TYPE dbo.Phone FROM varchar(20) NOT NULL\nGO\nCREATE TABLE dbo.T (Id int NOT NULL, P dbo.Phone NULL)\nGO\n",
+       "ALTER TABLE DBO.T ALTER COLUMN P VARCHAR(20) NULL\r\nGO\r\n\r\n"
+       "exec sp_droptype 'PHONE'\r\nGO\r\n\r\n"
+       "CREATE TYPE DBO.PHONE FROM VARCHAR(30) NULL\r\nGO\r\n\r\n"
+       "ALTER TABLE DBO.T ALTER COLUMN P PHONE NULL\r\nGO\r\n\r\n",
+       "The update script holds 0 statements that destroy data.", true},
+      {"a user type that a procedure's parameter names stays a comment",
+       "CREATE TYPE dbo.Phone FROM varchar(30) NULL\nGO\nCREATE PROCEDURE dbo.P1 @p dbo.Phone AS SELECT @p\nGO\n",
+       "CREATE TYPE dbo.Phone FROM varchar(20) NULL\nGO\nCREATE PROCEDURE dbo.P1 @p dbo.Phone AS SELECT @p\nGO\n",
        "/* WARNING:\r\nUser type PHONE cannot be altered: VARCHAR(20) NULL -> VARCHAR(30) NULL\r\n"
        "Its columns take the new type once it is made again by hand. */\r\n",
        "Comparer found some differences, that could not be processed automatically."},
@@ -336,6 +367,12 @@ TEST_F(MSSQLScripts, UserTypesDescriptionsAndRefusedTypeChangesAreWrittenAsTheSe
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
     EXPECT_NE(r.Err.find(c.Stderr), std::string::npos) << r.Err;
-    EXPECT_EQ(ReadFile(Path("u.sql")), c.Update);
+    const std::string update = ReadFile(Path("u.sql"));
+    EXPECT_EQ(update, c.Update);
+    if (!c.Again) continue;
+    // Read as the server would run it: the type dropped and made again.
+    const RunResult again = CompareScripts(c.Master, c.Target + "\n" + update);
+    EXPECT_EQ(again.ExitCode, 0) << again.Err;
+    EXPECT_NE(again.Err.find("Comparing: No differences encountered..."), std::string::npos) << again.Err;
   }
 }

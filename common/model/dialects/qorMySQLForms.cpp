@@ -708,6 +708,25 @@ bool SameMySQLQuery(std::string_view a, std::string_view b) {
   return x.size() == y.size();
 }
 
+namespace {
+
+// A string default of a BINARY(n) column as the server keeps it: padded
+// with zero bytes to its n bytes ('' is n zero bytes); another default as
+// it is.
+std::string MySQLPaddedBinaryDefault(const TFldData& aFld, const std::string& aDef) {
+  if (aFld.FieldType != TDBFieldType::iftBinary || aDef.size() < 2 || aDef.front() != '\'' || aDef.back() != '\'')
+    return aDef;
+  const std::size_t bytes = aFld.CharLength > 0 ? static_cast<std::size_t>(aFld.CharLength)
+                            : aFld.Precision > 0 ? static_cast<std::size_t>(aFld.Precision)
+                                                 : 1;
+  std::string value = ReplaceAll(aDef.substr(1, aDef.size() - 2), "''", "'");
+  if (value.size() >= bytes) return aDef;
+  value.append(bytes - value.size(), '\0');
+  return "'" + ReplaceAll(value, "'", "''") + "'";
+}
+
+}  // namespace
+
 // When the master's text and the target's reduce to one form, the target
 // takes the master's: the server's spelling of the same object is no change.
 void AlignMySQLTexts(TCustomObjs& master) {
@@ -780,14 +799,16 @@ void AlignMySQLTexts(TCustomObjs& master) {
         ref->SetBody(entry.Obj->Body());
         ref->KeepDefinition(ref->Def());
       }
-  // A numeric default is its value at the column's type.
+  // A numeric default is its value at the column's type; a BINARY(n)
+  // column's string default its bytes padded to n.
   for (const auto& entry : master.Tbl)
     if (auto* tbl = entry.Obj && entry.Obj->RefObj() ? ObjAs<TTblData>(entry.Obj.get()) : nullptr)
       for (const auto& fld : tbl->Flds)
         if (auto* other = fld.Obj ? ObjAs<TFldData>(fld.Obj->RefObj()) : nullptr) {
           const std::string m = fld.Obj->DefValue(), t = other->DefValue();
           if (m != t && !m.empty() && !t.empty() && fld.Obj->FieldType == other->FieldType &&
-              SameMySQLNumericDefault(*fld.Obj, m, t))
+              (SameMySQLNumericDefault(*fld.Obj, m, t) ||
+               MySQLPaddedBinaryDefault(*fld.Obj, m) == MySQLPaddedBinaryDefault(*other, t)))
             other->SetDefValue(m);
         }
   for (const auto& entry : master.Ctr)

@@ -171,6 +171,10 @@ class TMSSQLParser : public TTSQLParser<TMSSQLParser> {
   // The system procedures that build or change objects; False for any other.
   bool ParseSystemProcedure(const std::string& aProc, TDbObj* aObj);
   void ParseAddType();
+  void ParseDropType();
+  // DROP TYPE and sp_droptype: the user type of that name (aSchema empty:
+  // of any schema) leaves the model.
+  void DropTypeFromModel(const std::string& aSchema, const std::string& aName);
   // sp_rename of a table, column, index, view, routine or constraint.
   void ParseRename();
   void ParseBindRule();

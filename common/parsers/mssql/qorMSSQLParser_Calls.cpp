@@ -73,6 +73,37 @@ void TMSSQLParser::ParseAddType() {
   AddObj(dmn, true);
 }
 
+void TMSSQLParser::ParseDropType() {
+  // sp_droptype [@typename =] 'name': the type is gone, and a later
+  // sp_addtype makes it anew.
+  if (Sy == syIdent && AnsiLowerCase(Ident) == "@typename") {
+    NextCheck(syEqual);
+    NextSym();
+  }
+  StringAsIdent();
+  if (!Check(syIdent)) return;
+  const std::string name = Ident;
+  NextSym();
+  stDbObj = TDbObject::dboDomain;
+  stDbOper = TDbOperation::odbDrop;
+  stObjName = NameCase(name);
+  DropTypeFromModel("", NameCase(name));
+}
+
+void TMSSQLParser::DropTypeFromModel(const std::string& aSchema, const std::string& aName) {
+  if (!Objs) return;
+  // sp_addtype's type has no schema of its own: it is the default schema's.
+  for (int i = 0; i < Objs->Dmn.Count(); ++i) {
+    TDmnData* dmn = Objs->Dmn[i];
+    if (!dmn || !SameText(dmn->ObjName(), aName) ||
+        !(aSchema.empty() || dmn->Schema().empty() || SameText(dmn->Schema(), aSchema)))
+      continue;
+    Objs->RemoveDepend(dmn);
+    Objs->Dmn.Delete(i);
+    return;
+  }
+}
+
 bool TMSSQLParser::ReadBindingValue(std::string& aValue) {
   if (Sy == syStringValue) {
     aValue = StrVal;
@@ -286,6 +317,8 @@ void TMSSQLParser::AddRoleMember(const std::string& aRole, const std::string& aM
 bool TMSSQLParser::ParseSystemProcedure(const std::string& aProc, TDbObj* aObj) {
   if (aProc == "sp_addtype")
     ParseAddType();
+  else if (aProc == "sp_droptype")
+    ParseDropType();
   else if (aProc == "sp_bindrule")
     ParseBindRule();
   else if (aProc == "sp_bindefault")

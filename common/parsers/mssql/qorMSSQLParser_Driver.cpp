@@ -606,7 +606,9 @@ void TMSSQLParser::ParseDrop(bool aFollow) {
     stObjName = nameKind == TDbObject::dboIndex ? IdentObjName + "." + IdentFldName : IdentObjName;
     // What the script drops is gone: a table dropped and made again takes
     // its second definition. A routine's body drops nothing until it runs.
-    if (aFollow && Objs && nameKind != TDbObject::dboIndex)
+    if (aFollow && Objs && kind == TDbObject::dboDomain)
+      DropTypeFromModel(IdentUsrName, IdentObjName);
+    else if (aFollow && Objs && nameKind != TDbObject::dboIndex)
       DropNamedFromModel(*Objs, kind, QualifiedName(IdentUsrName, IdentObjName));
     if (Sy == syWith) {
       // WITH ( ONLINE = OFF ) and the other options of dropping an index.

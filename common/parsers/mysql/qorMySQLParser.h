@@ -145,6 +145,8 @@ class TMySQLParser : public TCustomSQLParser {
   // and runs of blanks outside literals one blank.
   std::string ReadToStatementEnd(std::int32_t aStart);
   void DropColumnFromModel(TTblData* aTbl, const std::string& aColumn);
+  // RENAME INDEX: the table's index or unique key aKey under its new name.
+  void RenameKeyInModel(TTblData* aTbl, const std::string& aKey, const std::string& aNewName);
   // aKind: PRIMARY, INDEX (KEY), FOREIGN or CONSTRAINT (CHECK).
   void DropKeyFromModel(TTblData* aTbl, const std::string& aKind, const std::string& aName);
   // Reads a column (or a parameter, or a function's result) from its name on.

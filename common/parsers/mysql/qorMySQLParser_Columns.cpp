@@ -210,6 +210,11 @@ void TMySQLParser::ReadDataType(TDbObj* aOwner, TFldData* aFld) {
     ErrMsg("Invalid field-type: " + SymbolName(typeSy) + " " + word);
   if (Sy == syLParen && aFld->FieldType != T::iftEnum && aFld->FieldType != T::iftSet)
     ReadLengthScale(aFld, name && name->CharLength);
+  else if (ObjAs<TTblData>(aOwner) && aFld->CharLength == 0 && !MsgManager()->IsErr() &&
+           (aFld->FieldType == T::iftChar || aFld->FieldType == T::iftBinary || aFld->FieldType == T::iftNationalChar))
+    // A table's CHAR, NCHAR or BINARY without a length is one long: the
+    // server writes it char(1), binary(1).
+    aFld->CharLength = 1;
 
   ReadColumnAttributes(aOwner, aFld);
   // A JSON column's character set and collation are the server's own.

@@ -609,6 +609,25 @@ void TMySQLParser::ParseAlterTable() {
     } else if (Sy == syIdent && StrQuoteCh != '`' && IsWord("RENAME") && [this] {
                  TParseContext saved(this);
                  NextSym();
+                 const bool key = Sy == syIndex || Sy == syKey ||
+                                  (Sy == syIdent && StrQuoteCh != '`' && (IsWord("INDEX") || IsWord("KEY")));
+                 saved.GotoContext();
+                 return key;
+               }()) {
+      // RENAME {INDEX | KEY} old TO new (MariaDB 10.5 on, MySQL 5.7 on).
+      NextSym();
+      NextSym();
+      if (!IsNameSymbol()) Check(syIdent);
+      const std::string key = Ident;
+      NextSym();
+      MustBe("TO");
+      NextSym();
+      if (!IsNameSymbol()) Check(syIdent);
+      if (!scratch) RenameKeyInModel(table, key, Ident);
+      NextSym();
+    } else if (Sy == syIdent && StrQuoteCh != '`' && IsWord("RENAME") && [this] {
+                 TParseContext saved(this);
+                 NextSym();
                  const bool table = Sy == syAs || (Sy == syIdent && (StrQuoteCh == '`' || !IsWord("COLUMN")));
                  saved.GotoContext();
                  return table;
@@ -730,6 +749,32 @@ void TMySQLParser::ParseAlterDrop(TTblData* aTbl, const std::string& aTable) {
     DropColumnFromModel(aTbl, name);
   else
     DropKeyFromModel(aTbl, kind, name);
+}
+
+void TMySQLParser::RenameKeyInModel(TTblData* aTbl, const std::string& aKey, const std::string& aNewName) {
+  if (!aTbl || !Objs) return;
+  const std::string& table = aTbl->ObjName();
+  // The server compares index names without regard to case; a unique key
+  // read as a constraint goes by its index's name.
+  for (int i = Objs->Ctr.Count() - 1; i >= 0; --i) {
+    auto* ctr = ObjAs<TCtrData>(Objs->Ctr.Objects(i));
+    if (!ctr || ctr->TblName() != table || ctr->ctType() != TConstraintType::ctUnique) continue;
+    if (SameText(ctr->Rare().UsingIndex, aKey)) {
+      ctr->EditRare().UsingIndex = aNewName;
+      return;
+    }
+    if (SameText(ctr->ObjName(), aKey)) {
+      RenameTableConstraint(*Objs, *aTbl, aKey, aNewName);
+      return;
+    }
+  }
+  for (int i = Objs->Idx.Count() - 1; i >= 0; --i) {
+    auto* idx = ObjAs<TIdxData>(Objs->Idx.Objects(i));
+    if (idx && idx->TblName == table && SameText(idx->ObjName(), aKey)) {
+      if (!RefileInModel(Objs->Idx, *idx, idx->Schema(), aNewName)) ErrMsg("Duplicate key name '" + aNewName + "'");
+      return;
+    }
+  }
 }
 
 void TMySQLParser::DropColumnFromModel(TTblData* aTbl, const std::string& aColumn) {

@@ -369,14 +369,25 @@ bool TPGSQLParser::AfterQualifierDot(std::int32_t aAt) const {
   return false;
 }
 
-bool TPGSQLParser::ContextRowAhead() const {
+bool TPGSQLParser::ContextRowAhead(std::int32_t aWordAt) const {
   const TTextView text = Buffer();
   const auto n = static_cast<std::int32_t>(text.size());
   auto at = [&text](std::int32_t i) { return text[static_cast<std::size_t>(i)]; };
+  auto blank = [&](std::int32_t i) { return at(i) == ' ' || at(i) == '\t' || at(i) == '\r' || at(i) == '\n'; };
   std::int32_t i = ix - 2;
-  while (i >= 0 && i < n && (at(i) == ' ' || at(i) == '\t' || at(i) == '\r' || at(i) == '\n')) ++i;
+  while (i >= 0 && i < n && blank(i)) ++i;
   if (i < 0 || i >= n) return false;
-  if (at(i) == '.' || at(i) == ';') return true;
+  if (at(i) == '.') return true;
+  if (at(i) == ';') {
+    // RETURN NEW; in a trigger function. Elsewhere a statement ends in a
+    // column or table of that name: ALTER TABLE t DROP COLUMN old;
+    std::int32_t j = aWordAt - 1;
+    while (j >= 0 && j < n && blank(j)) --j;
+    std::string word;
+    for (; j >= 0 && word.size() < 7 && IsAsciiLetter(at(j)); --j)
+      word.insert(word.begin(), static_cast<char>(at(j) & ~0x20u));
+    return word == "RETURN" && (j < 0 || !IsIdentChar(at(j)));
+  }
   // OLD TABLE, NEW ROW (a trigger's REFERENCING).
   std::string word;
   for (; i < n && word.size() < 6 && IsAsciiLetter(at(i)); ++i) word += static_cast<char>(at(i) & ~0x20u);
@@ -398,11 +409,22 @@ void TPGSQLParser::ScanSymbol() {
     Sy = syStringValue;
     StrQuoteCh = ch;
     std::string raw;
+    // A line break inside is the file's own, as in every other literal.
+    const std::int32_t from = ix - 1, line = Line;
+    const bool breaks = QuotedBreaksChanged();
+    auto takeBreak = [&] {
+      if (!(ch == '\r' && breaks && PeekCh() == '\n')) return false;
+      TakeQuotedBreak(raw);
+      NextCh();
+      return true;
+    };
     NextCh();
     while (!AtEnd()) {
+      if (takeBreak()) continue;
       if (ch == '\\' && PeekCh() != 0) {
         AppendUtf8(raw, ch);
         NextCh();
+        if (takeBreak()) continue;
       } else if (ch == '\'') {
         if (PeekCh() != '\'') break;
         AppendUtf8(raw, ch);
@@ -411,6 +433,7 @@ void TPGSQLParser::ScanSymbol() {
       AppendUtf8(raw, ch);
       NextCh();
     }
+    if (breaks) NoteQuotedText(from, line);
     NextCh();
     StrVal = DecodePGEscapes(raw);
     AfterScan();
@@ -431,7 +454,7 @@ void TPGSQLParser::ScanSymbol() {
     // (NEW.id), as REFERENCING's transition tables (OLD TABLE) and where
     // a trigger function returns one; after a dot, and elsewhere, a
     // table's or column's name.
-    if ((Sy == syOld || Sy == syNew) && (AfterQualifierDot(wordAt) || !ContextRowAhead())) Sy = syIdent;
+    if ((Sy == syOld || Sy == syNew) && (AfterQualifierDot(wordAt) || !ContextRowAhead(wordAt))) Sy = syIdent;
     if (Sy == syIdent) Ident = AnsiLowerCase(Ident);
     AfterScan();
     return;

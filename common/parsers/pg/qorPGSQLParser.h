@@ -180,6 +180,19 @@ class TPGSQLParser : public TCustomSQLParser {
   // The table under its new schema (empty: its own) and name, with the
   // sequences its columns own and its place among parents and children.
   void RenamePGTable(TTblData& aTable, const std::string& aSchema, const std::string& aName);
+  // The serial columns of aTable (aColumn alone, when given) as the server
+  // keeps them: a column with its sequence, named after the table and column
+  // as they are now, which a rename of either leaves as it is.
+  void SerialAsSequence(TTblData& aTable, const std::string& aColumn);
+  // DROP COLUMN: the sequences the column owns go with it.
+  void DropOwnedSequences(const TTblData& aTable, const std::string& aColumn);
+  // The sequences owned by column aColumn of aTable name it aNewName.
+  void RenameColumnOwner(const TTblData& aTable, const std::string& aColumn, const std::string& aNewName);
+  // The defaults that draw from sequence aOldSchema.aOldName by nextval
+  // name it aSchema.aName, as the server shows them once it is renamed or
+  // moved.
+  void RetargetSequenceDefaults(const std::string& aOldSchema, const std::string& aOldName,
+                                const std::string& aSchema, const std::string& aName);
   // RENAME TO or SET SCHEMA of an index, sequence or view filed in aList:
   // false, and nothing read, when the statement is at neither.
   bool ReadObjectRename(TCustomObjs::TObjList* aList, TDbObj* aObj);
@@ -396,9 +409,9 @@ class TPGSQLParser : public TCustomSQLParser {
   // Whether the text before the place aAt (0-based) ends in a dot.
   bool AfterQualifierDot(std::int32_t aAt) const;
   // Whether the text after the word just read (at ix - 2 on) goes on as a
-  // rule's or trigger's OLD or NEW row does: a dot, the statement's end,
-  // or TABLE or ROW.
-  bool ContextRowAhead() const;
+  // rule's or trigger's OLD or NEW row does: a dot, TABLE or ROW, or the
+  // statement's end after RETURN; aWordAt is where the word starts.
+  bool ContextRowAhead(std::int32_t aWordAt) const;
   // At a "(" inside a FROM item's "(": True when a parenthesised query
   // starts there, not a parenthesised join; the place is kept.
   bool ParenthesizedQueryAhead();

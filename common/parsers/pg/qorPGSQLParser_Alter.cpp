@@ -21,6 +21,131 @@
 
 namespace qor {
 
+namespace {
+
+// The schema and name a regclass literal's text names ("s", "public.s",
+// "\"My\".s"), bare parts folded to lower case as the server folds them;
+// false when it is not such a name.
+bool PGRegclassName(std::string_view aText, std::string& aSchema, std::string& aName) {
+  std::vector<std::string> parts(1);
+  for (std::size_t i = 0; i < aText.size();) {
+    if (aText[i] == '"') {
+      for (++i;; ++i) {
+        if (i >= aText.size()) return false;
+        if (aText[i] == '"' && (i + 1 >= aText.size() || aText[i + 1] != '"')) break;
+        if (aText[i] == '"') ++i;
+        parts.back() += aText[i];
+      }
+      ++i;
+    } else if (aText[i] == '.') {
+      parts.emplace_back();
+      ++i;
+    } else {
+      const char c = aText[i++];
+      parts.back() += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+  }
+  if (parts.size() > 2 || parts.back().empty() || parts.front().empty()) return false;
+  aName = parts.back();
+  aSchema = parts.size() == 2 ? parts.front() : std::string();
+  return true;
+}
+
+}  // namespace
+
+void TPGSQLParser::RetargetSequenceDefaults(const std::string& aOldSchema, const std::string& aOldName,
+                                            const std::string& aSchema, const std::string& aName) {
+  if (!Objs) return;
+  // A bare name in a default was found along the search path: it named the
+  // sequence when the sequence's schema is the first one holding that name.
+  auto bareFinds = [&](const std::string& aBare) {
+    for (const std::string& schema : SearchPath) {
+      if (schema == aOldSchema) return aBare == aOldName;
+      if (aBare == aOldName && Objs->GetGenerator(QualifiedName(schema, aBare))) return false;
+    }
+    return false;
+  };
+  for (const auto& entry : Objs->Tbl) {
+    TTblData* tbl = entry.Obj.get();
+    if (!tbl) continue;
+    for (auto& column : tbl->Flds) {
+      TFldData& fld = *column.Obj;
+      const std::string& def = fld.DefValue();
+      const std::string lower = LowerCase(def);
+      std::size_t at = lower.find("nextval(");
+      if (at == std::string::npos) continue;
+      std::string text = def;
+      bool changed = false;
+      for (; at != std::string::npos; at = LowerCase(text).find("nextval(", at + 1)) {
+        std::size_t open = at + 8;
+        while (open < text.size() && text[open] == ' ') ++open;
+        if (open >= text.size() || text[open] != '\'') continue;
+        const std::size_t close = text.find('\'', open + 1);
+        if (close == std::string::npos || text.compare(close, 2, "''") == 0) continue;
+        std::string schema, name;
+        if (!PGRegclassName(std::string_view(text).substr(open + 1, close - open - 1), schema, name)) continue;
+        if (schema.empty() ? !bareFinds(name) : (schema != aOldSchema || name != aOldName)) continue;
+        // The server keeps the sequence itself and writes its name anew:
+        // qualified unless it stayed where the bare name found it.
+        const std::string written = schema.empty() && aSchema == aOldSchema
+                                        ? PGQuoteIdent(aName)
+                                        : PGQuoteIdent(aSchema) + "." + PGQuoteIdent(aName);
+        text.replace(open + 1, close - open - 1, written);
+        changed = true;
+      }
+      if (changed) fld.SetDefValue(text);
+    }
+  }
+}
+
+void TPGSQLParser::SerialAsSequence(TTblData& aTable, const std::string& aColumn) {
+  if (!Objs) return;
+  using T = TDBFieldType;
+  for (auto& column : aTable.Flds) {
+    TFldData& fld = *column.Obj;
+    if (!aColumn.empty() && fld.ObjName() != aColumn) continue;
+    const T type = fld.FieldType == T::iftSerial      ? T::iftInteger
+                   : fld.FieldType == T::iftBigSerial ? T::iftBigInt
+                   : fld.FieldType == T::iftSmallSerial ? T::iftSmallInt
+                                                        : T::iftUnknown;
+    if (type == T::iftUnknown) continue;
+    const std::string name = aTable.ObjName() + "_" + fld.ObjName() + "_seq";
+    // The server shortens a longer name, or numbers one already taken, its
+    // own way: such a column stays as it was read.
+    if (name.size() > 63 || Objs->GetGenerator(QualifiedName(aTable.Schema(), name))) continue;
+    auto gnr = std::make_unique<TGnrData>(Objs, nullptr);
+    gnr->SetObjName(name);
+    gnr->SetSchema(aTable.Schema());
+    gnr->IncrementBy = "1";
+    gnr->SetCache("1");
+    gnr->FldData()->FieldType = type;
+    gnr->OwnedBy =
+        PGQuoteIdent(aTable.Schema()) + "." + PGQuoteIdent(aTable.ObjName()) + "." + PGQuoteIdent(fld.ObjName());
+    fld.FieldType = type;
+    fld.Nullable = false;
+    fld.SetDefValue("nextval('" + PGQuoteIdent(aTable.Schema()) + "." + PGQuoteIdent(name) + "'::regclass)");
+    Objs->AddObj(std::unique_ptr<TDbObj>(gnr.release()));
+  }
+}
+
+void TPGSQLParser::RenameColumnOwner(const TTblData& aTable, const std::string& aColumn, const std::string& aNewName) {
+  if (!Objs) return;
+  const std::string table = PGQuoteIdent(aTable.Schema()) + "." + PGQuoteIdent(aTable.ObjName()) + ".";
+  const std::string owner = table + PGQuoteIdent(aColumn);
+  for (int i = 0; i < Objs->Gnr.Count(); ++i)
+    if (TGnrData* gnr = Objs->Gnr[i]; gnr && gnr->OwnedBy == owner) gnr->OwnedBy = table + PGQuoteIdent(aNewName);
+}
+
+void TPGSQLParser::DropOwnedSequences(const TTblData& aTable, const std::string& aColumn) {
+  if (!Objs) return;
+  const std::string owner =
+      PGQuoteIdent(aTable.Schema()) + "." + PGQuoteIdent(aTable.ObjName()) + "." + PGQuoteIdent(aColumn);
+  std::vector<TDbObj*> owned;
+  for (int i = 0; i < Objs->Gnr.Count(); ++i)
+    if (TGnrData* gnr = Objs->Gnr[i]; gnr && gnr->OwnedBy == owner) owned.push_back(gnr);
+  for (TDbObj* gnr : owned) RemoveFromModel(Objs->Gnr, gnr);
+}
+
 bool TPGSQLParser::AtRenameOrSetSchema() {
   if (!IsWord("RENAME") && !IsWord("SET")) return false;
   TParseContext here(this);
@@ -34,6 +159,8 @@ bool TPGSQLParser::AtRenameOrSetSchema() {
 void TPGSQLParser::RenamePGTable(TTblData& aTable, const std::string& aSchema, const std::string& aName) {
   const std::string oldSchema = aTable.Schema(), oldName = aTable.ObjName();
   const std::string schema = aSchema.empty() ? oldSchema : aSchema;
+  // A serial column's sequence keeps the old table's name.
+  if (aName != oldName && !Objs->GetTable(QualifiedName(schema, aName))) SerialAsSequence(aTable, "");
   if (!RenameTableInModel(*Objs, aTable, schema, aName)) {
     ErrMsg("Relation \"" + aName + "\" already exists in schema \"" + schema + "\"");
     return;
@@ -61,7 +188,9 @@ void TPGSQLParser::RenamePGTable(TTblData& aTable, const std::string& aSchema, c
     if (TGnrData* gnr = Objs->Gnr[i]; gnr && gnr->OwnedBy.starts_with(oldOwner)) owned.push_back(gnr);
   for (TGnrData* gnr : owned) {
     gnr->OwnedBy = newOwner + gnr->OwnedBy.substr(oldOwner.size());
-    if (schema != oldSchema) RefileInModel(Objs->Gnr, *gnr, schema, gnr->ObjName());
+    if (schema == oldSchema) continue;
+    RetargetSequenceDefaults(oldSchema, gnr->ObjName(), schema, gnr->ObjName());
+    RefileInModel(Objs->Gnr, *gnr, schema, gnr->ObjName());
   }
   // Inheritance and partitions are noted by the tables' keys.
   const std::string oldKey = QualifiedName(oldSchema, oldName), newKey = QualifiedName(schema, aName);
@@ -107,8 +236,13 @@ bool TPGSQLParser::ReadObjectRename(TCustomObjs::TObjList* aList, TDbObj* aObj) 
   if (!aList || !aObj || !Objs) return true;
   const std::string schema = rename ? aObj->Schema() : name;
   const std::string newName = rename ? name : aObj->ObjName();
-  if (!RefileInModel(*aList, *aObj, schema, newName))
+  const std::string oldSchema = aObj->Schema(), oldName = aObj->ObjName();
+  if (!RefileInModel(*aList, *aObj, schema, newName)) {
     ErrMsg("Relation \"" + newName + "\" already exists in schema \"" + schema + "\"");
+    return true;
+  }
+  // A default's nextval('s'::regclass) holds the sequence, not its name.
+  if (aList == &Objs->Gnr) RetargetSequenceDefaults(oldSchema, oldName, schema, newName);
   return true;
 }
 

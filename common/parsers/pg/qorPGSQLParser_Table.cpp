@@ -1361,6 +1361,7 @@ void TPGSQLParser::ParseAlterTable() {
       } else if (table) {
         for (TTblData* partition : PGPartitionsOf(*table)) DropColumn(partition, dropped);
         DropColumn(table, dropped);
+        DropOwnedSequences(*table, dropped);
       }
       skipAction();
     } else if (IsWord("INHERIT") || (IsWord("NO") && PeekWordIs("INHERIT"))) {
@@ -1385,6 +1386,13 @@ void TPGSQLParser::ParseAlterTable() {
           AddDependency(table, p, "");
         if (add) NotePGChild(QualifiedName(IdentSchName, IdentObjName), *table);
       }
+    } else if (AtRenameOrSetSchema() && !table && Objs && !PeekWordIs("CONSTRAINT") &&
+               (Objs->GetGenerator(QualifiedName(schema, name)) || Objs->GetView(QualifiedName(schema, name)))) {
+      // ALTER TABLE renames or moves any relation: a sequence or a view too.
+      if (TGnrData* gnr = Objs->GetGenerator(QualifiedName(schema, name)))
+        ReadObjectRename(&Objs->Gnr, gnr);
+      else
+        ReadObjectRename(&Objs->Viw, Objs->GetView(QualifiedName(schema, name)));
     } else if (AtRenameOrSetSchema()) {
       ReadTableRename(table);
       if (table) tbl = table;
@@ -1403,7 +1411,10 @@ void TPGSQLParser::ParseAlterTable() {
       const std::string column = Ident;
       NextCheck(syTo);
       NextCheck(syIdent);
-      if (table) {
+      if (table && column != Ident) {
+        // A serial column's sequence keeps the old column's name.
+        SerialAsSequence(*table, column);
+        RenameColumnOwner(*table, column, Ident);
         for (TTblData* partition : PGPartitionsOf(*table)) RenameTableColumn(*Objs, *partition, column, Ident);
         RenameTableColumn(*Objs, *table, column, Ident);
       }
