@@ -248,6 +248,11 @@ class TTableDataComparer : public TComponent, public TServerOptionsSet<TIBServer
   // Rolls the target back after a failed immediate statement and reports
   // it with the statement.
   void FailImmediate(const std::string& aError, const std::string& aSQL);
+  // Runs the immediate statements held for one round trip (a batch is
+  // held only where the target has transactions: a failure undoes it
+  // whole); false when one failed or changed another number of rows than
+  // one, named with its values (the run has failed then).
+  bool FlushImmediate();
   // Refuses key fields whose values the server finds twice on a side,
   // naming the values, before any statement is made.
   bool RefuseDuplicateKeys();
@@ -296,6 +301,11 @@ class TTableDataComparer : public TComponent, public TServerOptionsSet<TIBServer
   // per run
   std::unique_ptr<TTableCursor> fCursorMaster, fCursorTarget;
   std::unique_ptr<TQORQuery> fUpdateQuery;
+  // The text the update query holds (a repeated one keeps its parameters).
+  std::string fUpdateSQL;
+  // The immediate statements not yet run, and the bytes of their values.
+  std::vector<TQORBatchStatement> fPending;
+  std::size_t fPendingBytes = 0;
   std::int32_t fCountMaster = 1, fCountTarget = 1, fRowMaster = 0, fRowTarget = 0;
   bool fUpdateRecord = false;
   bool fKeysIgnoreCase = false;

@@ -524,6 +524,9 @@ TEST_F(TableDataExact, ARefusedRowInTheMiddleRollsTheWholeUpdateBack) {
         ASSERT_FALSE(run->Errors.empty());
         EXPECT_NE(JoinLines(run->Errors).find("was rolled back: nothing was written"), std::string::npos)
             << JoinLines(run->Errors);
+        // the refused row is named by its values
+        EXPECT_NE(JoinLines(run->Errors).find(":DATA0 = 2500, :DATA1 = 2500"), std::string::npos)
+            << JoinLines(run->Errors);
         EXPECT_EQ(run->Cmp.RecInserted + run->Cmp.RecUpdated + run->Cmp.RecDeleted, 0);
       } else {
         ASSERT_TRUE(run->Result) << JoinLines(run->Errors);
@@ -536,6 +539,32 @@ TEST_F(TableDataExact, ARefusedRowInTheMiddleRollsTheWholeUpdateBack) {
       EXPECT_EQ(count.find("2499"), std::string::npos) << count;
     }
   }
+}
+
+// A statement the server runs but that changes no row (a trigger skips
+// it), among thousands held for one round trip: the update fails, names
+// the row and is rolled back, also the statements of the batches before.
+TEST_F(TableDataExact, AStatementThatChangesNoRowInABatchRollsTheUpdateBack) {
+  NeedPostgreSQL();
+  if (IsSkipped() || HasFatalFailure()) return;
+  const Dialect d = PostgreSQL();
+  d.Exec("src", "CREATE TABLE t (id integer PRIMARY KEY, v integer); "
+                "INSERT INTO t SELECT i, i FROM generate_series(1, 3000) i;");
+  d.Exec("dst", "CREATE TABLE t (id integer PRIMARY KEY, v integer); "
+                "INSERT INTO t SELECT i, 0 FROM generate_series(1, 3000) i;\n"
+                "CREATE FUNCTION skip_one() RETURNS trigger AS $$ BEGIN IF NEW.v = 2600 THEN RETURN NULL; END IF; "
+                "RETURN NEW; END $$ LANGUAGE plpgsql;\n"
+                "CREATE TRIGGER skip_one BEFORE UPDATE ON t FOR EACH ROW EXECUTE FUNCTION skip_one();");
+  if (HasFatalFailure()) return;
+  const auto run = Compare(d, Mode::Immediate);
+  EXPECT_FALSE(run->Result);
+  EXPECT_TRUE(run->Cmp.Failed());
+  const std::string errors = JoinLines(run->Errors);
+  EXPECT_NE(errors.find("The statement changed 0 rows where it was to change one."), std::string::npos) << errors;
+  EXPECT_NE(errors.find(":KEY0 = 2600"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("was rolled back: nothing was written"), std::string::npos) << errors;
+  EXPECT_EQ(run->Cmp.RecUpdated, 0);
+  EXPECT_EQ(d.Read("dst", "SELECT COUNT(*) FROM t WHERE v <> 0"), "0\n");
 }
 
 }  // namespace
