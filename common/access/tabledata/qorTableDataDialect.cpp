@@ -112,6 +112,8 @@ TTableDataDialect TddMySQL() {
     // the script reads them so whatever the server's own sql_mode says
     // (NO_BACKSLASH_ESCAPES would end a literal at an escaped quote).
     aAdd(TMySQLServerOptions::kSessionSqlMode, TStatType::stSet);
+    // TIMESTAMP values were read in UTC (below): the client writes them so.
+    aAdd("SET time_zone = '+00:00'", TStatType::stSet);
     // The script's text is UTF-8 (Windows-1252 when written so): the client
     // is told, so that a character beyond three bytes arrives whole.
     if (my.Names.empty() && c.Encode != TqorEncode::encUnicode && c.Encode != TqorEncode::encBigEndianUnicode)
@@ -125,6 +127,11 @@ TTableDataDialect TddMySQL() {
   d.TextKeyOrder = [](const std::string& aQuoted, bool) { return "CAST(" + aQuoted + " AS BINARY)"; };
   d.KeysEqualBeyondBytes = true;
   d.SingleFloat = [](const std::string& aValue) { return "CAST(" + aValue + " AS FLOAT)"; };
+  // A TIMESTAMP is a moment, shown in the session's zone: both sides read
+  // and write it in UTC (an offset, which needs no zone tables), whatever
+  // zone the servers or their sessions are in.
+  d.SessionSetup = {"SET time_zone = '+00:00'"};
+  d.SessionReset = {"SET time_zone = DEFAULT"};
   d.ScriptBegin = "START TRANSACTION";
   d.ScriptCommit = "COMMIT";
   d.Transactions = true;

@@ -388,6 +388,52 @@ TEST_F(TableDataExact, FirebirdValuesArriveAsTheMasterHoldsThem) {
   }
 }
 
+// A MariaDB TIMESTAMP is a moment shown in the session's zone: a master
+// whose session is in one zone and a target whose session (and the client
+// running the script) is in another still carry each moment exactly.
+TEST_F(TableDataExact, MariaDBTimestampsKeepTheirMomentAcrossSessionZones) {
+  NeedMariaDB();
+  if (IsSkipped() || HasFatalFailure()) return;
+  const Dialect d = MariaDB();
+  // The server's zone for new sessions; its own again after the test.
+  struct GlobalZone {
+    testutil::MariaDBServer& server;
+    std::string dir;
+    void Set(const char* aZone) {
+      const RunResult r = server.Sql(dir, std::string("SET GLOBAL time_zone = '") + aZone + "'");
+      EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    }
+    ~GlobalZone() { server.Sql(dir, "SET GLOBAL time_zone = 'SYSTEM'"); }
+  } zone{*maria, dir};
+  for (const Mode mode : {Mode::Immediate, Mode::Script}) {
+    SCOPED_TRACE(ModeName(mode));
+    const std::string create =
+        "DROP TABLE IF EXISTS t; CREATE TABLE t (id integer NOT NULL PRIMARY KEY, v TIMESTAMP(6) NULL);\n"
+        "SET time_zone = '+00:00'; ";
+    d.Exec("src", create + "INSERT INTO t VALUES (1, '2024-01-02 12:34:56.789012'), (2, '1970-01-01 00:00:01'), "
+                           "(3, '2038-01-19 03:14:07.999999'), (4, NULL);");
+    d.Exec("dst", create + "INSERT INTO t VALUES (1, '2024-01-02 12:34:56.789011'), (4, '2000-01-01 00:00:00');");
+    if (HasFatalFailure()) return;
+    zone.Set("-03:30");
+    mySrc.SetConnected(true);
+    zone.Set("+05:30");
+    const auto run = Compare(d, mode);
+    mySrc.SetConnected(false);
+    ASSERT_TRUE(run->Result) << JoinLines(run->Errors);
+    EXPECT_EQ(run->Summary, "Equal: 0, Inserted: 2, Updated: 2, Deleted: 0, All: 4.");
+    if (mode == Mode::Script) {
+      const RunResult r = d.RunScript(dir + "/data.sql");
+      ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+    }
+    const std::string read = "SET time_zone = '+00:00'; SELECT id, CAST(v AS CHAR) FROM t ORDER BY id";
+    const std::string master = d.Read("src", read);
+    EXPECT_EQ(d.Read("dst", read), master);
+    EXPECT_NE(master.find("2024-01-02 12:34:56.789012"), std::string::npos) << master;
+    const auto again = Compare(d, Mode::Script);
+    EXPECT_EQ(again->Summary, "Equal: 4, Inserted: 0, Updated: 0, Deleted: 0, All: 4.") << JoinLines(again->Errors);
+  }
+}
+
 // The key chosen names one row on each side, or the run is refused with the
 // values that stand for more, before anything is written: master (1,'a'),
 // (1,'c') against target (1,'a'),(1,'b') would otherwise update both target

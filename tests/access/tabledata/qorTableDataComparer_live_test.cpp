@@ -48,6 +48,7 @@ std::string LiveValues(TQORConnection& aConn, const std::string& aSQL) {
 // The line each data script of the dialect opens with: what its literals
 // rely on, pinned for the client that runs it.
 const char* const kMyHead = "SET sql_mode = 'STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION'";
+const char* const kMyZone = "SET time_zone = '+00:00'";
 const char* const kMyNames = "SET NAMES utf8mb4";
 const char* const kPgHead = "SET standard_conforming_strings = on";
 // PostgreSQL scripts are read in UTC: a timestamptz is written as its moment in UTC.
@@ -185,7 +186,7 @@ TEST_F(TableDataLive, PostgreSQLMasterMakesTheMariaDBTargetEqualInWalkOrder) {
   EXPECT_EQ(run.Summary(), "Equal: 11, Inserted: 3, Updated: 4, Deleted: 2, All: 20.");
   // MariaDB may call keys of different bytes equal: the UPDATEs and
   // DELETEs of the walk come first, its INSERTs after them.
-  const LiveLines expected = Script({kMyHead, kMyNames, "USE dst"},
+  const LiveLines expected = Script({kMyHead, kMyZone, kMyNames, "USE dst"},
       {"UPDATE `items` SET \r\n`name`='Item 2'\r\nWHERE `id` = 2",
        "UPDATE `items` SET \r\n`name`='Item 7'\r\nWHERE `id` = 7",
        "UPDATE `items` SET \r\n`price`=13.75\r\nWHERE `id` = 11",
@@ -214,7 +215,7 @@ TEST_F(TableDataLive, PostgreSQLMasterMakesTheMariaDBTargetEqualInWalkOrder) {
   second.cmp.CustomKeyFields = {"id"};
   ASSERT_TRUE(second.cmp.CompareData());
   EXPECT_EQ(second.Summary(), "Equal: 18, Inserted: 0, Updated: 0, Deleted: 0, All: 18.");
-  EXPECT_EQ(second.Statements(), Script({kMyHead, kMyNames, "USE dst"}, {}));
+  EXPECT_EQ(second.Statements(), Script({kMyHead, kMyZone, kMyNames, "USE dst"}, {}));
 }
 
 // The target's rows come through a cursor a few at a time while each
@@ -264,7 +265,7 @@ TEST_F(TableDataLive, KeysTheTargetComparesWithoutCaseAreDeletedBeforeTheMasters
   run.cmp.CustomKeyFields = {"code"};
   ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
   EXPECT_EQ(run.Summary(), "Equal: 1, Inserted: 4, Updated: 0, Deleted: 4, All: 9.");
-  EXPECT_EQ(run.Statements(), Script({kMyHead, kMyNames}, {"DELETE FROM `tags` WHERE `code` = 'A'",
+  EXPECT_EQ(run.Statements(), Script({kMyHead, kMyZone, kMyNames}, {"DELETE FROM `tags` WHERE `code` = 'A'",
                                                  "DELETE FROM `tags` WHERE `code` = 'C'",
                                                  "DELETE FROM `tags` WHERE `code` = 'b'",
                                                  "DELETE FROM `tags` WHERE `code` = 'e'",
@@ -322,7 +323,7 @@ TEST_F(TableDataLive, BlobValuesAreWrittenAsHexLiteralsAndExecutionRestoresTheir
   run.cmp.Encode = TqorEncode::encUTF8;
   ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
   const LiveLines expected =
-      Script({kMyHead, kMyNames}, {"UPDATE `files` SET \r\n`data`=X'00010203040506070809'\r\nWHERE `id` = 1",
+      Script({kMyHead, kMyZone, kMyNames}, {"UPDATE `files` SET \r\n`data`=X'00010203040506070809'\r\nWHERE `id` = 1",
                          "DELETE FROM `files` WHERE `id` = 5",
                          "INSERT INTO `files` (`id`, `data`, `note`)\r\nVALUES(2, Null, 'b')",
                          "INSERT INTO `files` (`id`, `data`, `note`)\r\nVALUES(3, X'FFFE00FD41', 'c')",
@@ -330,7 +331,7 @@ TEST_F(TableDataLive, BlobValuesAreWrittenAsHexLiteralsAndExecutionRestoresTheir
   EXPECT_EQ(run.Statements(), expected);
   const std::string script = ReadAll(dir + "/data.sql");
   EXPECT_EQ(script.substr(0, 3), "\xEF\xBB\xBF");
-  const std::string head = std::string(kMyHead) + ";\r\n" + kMyNames + ";\r\n" + kBegin + ";\r\nUPDATE";
+  const std::string head = std::string(kMyHead) + ";\r\n" + kMyZone + ";\r\n" + kMyNames + ";\r\n" + kBegin + ";\r\nUPDATE";
   EXPECT_EQ(script.substr(3, head.size()), head);
   EXPECT_FALSE(std::filesystem::exists(dir + "/data.LOB"));
 
@@ -534,7 +535,7 @@ TEST_F(TableDataLive, NullKeysPairUpThoughTheServersSortThemApart) {
   ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
   EXPECT_EQ(run.Summary(), "Equal: 2, Inserted: 1, Updated: 0, Deleted: 1, All: 4.");
   EXPECT_EQ(run.Statements(),
-            Script({kMyHead, kMyNames}, {"DELETE FROM `nk` WHERE `k` = 3", "INSERT INTO `nk` (`k`, `v`)\r\nVALUES(1, 'a')"}));
+            Script({kMyHead, kMyZone, kMyNames}, {"DELETE FROM `nk` WHERE `k` = 3", "INSERT INTO `nk` (`k`, `v`)\r\nVALUES(1, 'a')"}));
   TMySQLExec apply;
   Apply(apply, myDst);
   EXPECT_EQ(LiveValues(myDst, "SELECT k, v FROM nk ORDER BY k"), "-|n,1|a,2|b");
@@ -685,7 +686,7 @@ TEST_F(TableDataLive, WithoutKeyFieldsAMariaDBTargetsOwnKeyPairsTheRows) {
   Comparison run(pgSrc, myDst, "kk", dir, exec);
   run.cmp.ScriptOptions.Connect = false;
   ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
-  EXPECT_EQ(run.Statements(), Script({kMyHead, kMyNames}, {"UPDATE `kk` SET \r\n`v`='b'\r\nWHERE `id` = 2"}));
+  EXPECT_EQ(run.Statements(), Script({kMyHead, kMyZone, kMyNames}, {"UPDATE `kk` SET \r\n`v`='b'\r\nWHERE `id` = 2"}));
   TMySQLExec apply;
   Apply(apply, myDst);
   EXPECT_EQ(LiveValues(myDst, "SELECT v, id FROM kk ORDER BY id"), "a|1,b|2");
@@ -750,7 +751,8 @@ TEST_F(TableDataLive, AMySQLDataScriptPinsItsSqlModeForTheMariaDBClient) {
   run.cmp.CustomKeyFields = {"id"};
   ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
   const std::string script = ReadAll(dir + "/data.sql");
-  EXPECT_TRUE(StartsText("SET sql_mode = 'STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION';\r\nSET NAMES utf8mb4;\r\nUSE dst;\r\n", script))
+  EXPECT_TRUE(StartsText("SET sql_mode = 'STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION';\r\nSET time_zone = '+00:00';\r\n"
+                         "SET NAMES utf8mb4;\r\nUSE dst;\r\n", script))
       << script;
 
   // The mariadb client on a server that reads no backslash escapes.
