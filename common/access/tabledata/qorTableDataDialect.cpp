@@ -59,6 +59,9 @@ TTableDataDialect TddInterBase() {
   d.TableList = {"select rdb$relation_name NAME\r\nfrom rdb$relations\r\nwhere rdb$relation_name not like 'RDB$%'\r\n"
                  "order by rdb$relation_name"};
   d.ScriptHeader = [](const TTableDataComparer& c, const TTdcAddStatement& aAdd) {
+    // isql without -b goes on after a statement it refuses and commits the
+    // rest at the end: told to bail, it stops there and commits nothing.
+    aAdd("SET BAIL ON", TStatType::stSet);
     const TIBServerOptions& ib = c.IBServerOptions();
     if (c.ScriptOptions.DBCharSet && !ib.DBCharSetDef(c.Encode).empty()) aAdd(ib.DBCharSetDef(c.Encode), TStatType::stCharSet);
     if (c.ScriptOptions.SQLDialect && !ib.SQLDialectDef().empty()) aAdd(ib.SQLDialectDef(), TStatType::stSqlDialect);

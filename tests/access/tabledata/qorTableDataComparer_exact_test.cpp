@@ -202,11 +202,12 @@ class TableDataExact : public testutil::PostgresHarness {
       return r.Out;
     };
     // The script's own head (SET NAMES, CONNECT) is left out for the
-    // server's connection string: the test's isql opens the session.
+    // server's connection string: the test's isql opens the session. isql
+    // runs without -b: the script stops at a refused statement by itself.
     d.RunScript = [this](const std::string& aFile) {
       std::string bytes;
       ReadFileBytes(aFile, bytes);
-      return Isql("dst", bytes);
+      return Isql("dst", bytes, false);
     };
     d.Options = [](TTableDataComparer& c) {
       // isql reads UTF-8 without a byte-order mark
@@ -539,8 +540,8 @@ TEST_F(TableDataExact, MariaDBKeysEqualToTheCollationEndAsTheMastersBytes) {
 
 // A row the target refuses (a CHECK) in the middle of 5,000: the immediate
 // update is rolled back and reported as a failure with nothing counted as
-// written, and the script, run by the server's own client, stops there and
-// leaves the table as it was.
+// written, and the script, run by the server's own client (isql-fb without
+// -b), stops there and leaves the table as it was.
 TEST_F(TableDataExact, ARefusedRowInTheMiddleRollsTheWholeUpdateBack) {
   NeedPostgreSQL();
   NeedMariaDB();
