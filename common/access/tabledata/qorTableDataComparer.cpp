@@ -565,9 +565,12 @@ bool TTableDataComparer::FlushImmediate() {
 
 void TTableDataComparer::FailImmediate(const std::string& aError, const std::string& aSQL) {
   fFailed = true;
-  // What was held is not run: the run ends here.
+  // What was held is not run (nor written): the run ends here.
   fPending.clear();
   fPendingBytes = 0;
+  fInsertHead.clear();
+  fInsertText.clear();
+  fInsertRows = 0;
   const bool transactions = fConnectionTarget && TableDataDialect(fConnectionTarget->DatabaseType()).Transactions;
   bool rolledBack = false;
   if (fUpdateImmediately && fConnectionTarget && transactions) {
@@ -892,6 +895,9 @@ bool TTableDataComparer::WalkRows(TRowWalk aWalk) {
       FailImmediate("The comparison was stopped.", std::string());
     else
       DoErrMsg("The comparison was stopped: its statements are not complete, no script was kept.");
+    fInsertHead.clear();
+    fInsertText.clear();
+    fInsertRows = 0;
     if (SQLExec) SQLExec->Clear();
     return true;
   };
@@ -939,9 +945,9 @@ bool TTableDataComparer::WalkRows(TRowWalk aWalk) {
     AddDeleteSQL();
     if (!nextTarget()) return false;
   }
-  // The walk's statements are all run before the target is read again or
-  // committed.
-  return FlushImmediate();
+  // The walk's statements are all run (or written) before the target is
+  // read again or committed.
+  return FlushScriptInsert() && FlushImmediate();
 }
 
 int TTableDataComparer::CompareRecords() {
@@ -1031,8 +1037,28 @@ void TTableDataComparer::AddInsertSQL() {
   const std::string list = fOptionsTarget.FieldList(names);
   if (list.empty()) return;
   fBlobTails.clear();
-  const std::string sql = "INSERT INTO " + fOptionsTarget.QuoteIdent(fOptionsTarget.TableName()) + " (" + list +
-                          ")\r\nVALUES(" + fOptionsMaster.ValuesList(fCursorMaster->Fields(), indexes) + ")";
+  const std::string head = "INSERT INTO " + fOptionsTarget.QuoteIdent(fOptionsTarget.TableName()) + " (" + list +
+                           ")\r\nVALUES";
+  const std::string row = "(" + fOptionsMaster.ValuesList(fCursorMaster->Fields(), indexes) + ")";
+  // A script's rows go into INSERTs of many rows where the client takes
+  // them: a statement a row is the most of a script's length and time.
+  const TTableDataDialect& dialect = TableDataDialect(DatabaseType());
+  if (!fUpdateImmediately && ScriptOptions.GenerateScript && dialect.ScriptInsertRows > 1 && fBlobTails.empty()) {
+    if (!fInsertHead.empty() && (fInsertHead != head || fInsertRows >= dialect.ScriptInsertRows ||
+                                 fInsertText.size() + row.size() > dialect.ScriptInsertBytes) &&
+        !FlushScriptInsert())
+      return;
+    if (fInsertHead.empty()) {
+      fInsertHead = head;
+      fInsertText = head + row;
+    } else {
+      fInsertText += ",\r\n" + row;
+    }
+    ++fInsertRows;
+    ++RecInserted;
+    return;
+  }
+  const std::string sql = head + row;
   if (DoAddResultSQL(sql, TStatType::stInsert, fOptionsTarget.TableName(), TDbObject::dboTable,
                      TDbOperation::odbInsert) &&
       WriteBlobTails())
@@ -1161,9 +1187,23 @@ void TTableDataComparer::BindImmediateParams(TQORQuery& aQuery) {
     if (TParam* p = params.FindParam("DATA" + std::to_string(i))) BindValue(*p, fCursorMaster->Fields()[fDataM[i]]);
 }
 
+bool TTableDataComparer::FlushScriptInsert() {
+  if (fInsertHead.empty()) return !fFailed;
+  // Cleared first: the statement written is the gathered one, not another
+  // before it.
+  fInsertHead.clear();
+  fInsertRows = 0;
+  const std::string sql = std::move(fInsertText);
+  fInsertText.clear();
+  return DoAddResultSQL(sql, TStatType::stInsert, fOptionsTarget.TableName(), TDbObject::dboTable,
+                        TDbOperation::odbInsert);
+}
+
 bool TTableDataComparer::DoAddResultSQL(const std::string& aSQL, TStatType aStatType, const std::string& aObjName,
                                         TDbObject aObjType, TDbOperation aOpType) {
   if (fFailed) return false;
+  // The rows gathered for one INSERT come before any other statement.
+  if (!fInsertHead.empty() && !FlushScriptInsert()) return false;
   bool accept = true;
   if (OnAddResultSQL) OnAddResultSQL(this, accept, aSQL, aStatType, aObjName, aObjType, aOpType);
   if (!accept) return true;

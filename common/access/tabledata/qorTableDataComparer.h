@@ -253,6 +253,8 @@ class TTableDataComparer : public TComponent, public TServerOptionsSet<TIBServer
   // whole); false when one failed or changed another number of rows than
   // one, named with its values (the run has failed then).
   bool FlushImmediate();
+  // Writes the script's INSERT of the rows gathered so far, if any.
+  bool FlushScriptInsert();
   // Refuses key fields whose values the server finds twice on a side,
   // naming the values, before any statement is made.
   bool RefuseDuplicateKeys();
@@ -322,6 +324,10 @@ class TTableDataComparer : public TComponent, public TServerOptionsSet<TIBServer
   bool fInCondition = false;
   // The script's transaction is open: its first row statement was written.
   bool fScriptBegun = false;
+  // The script's INSERT being gathered: the text up to VALUES (empty: none),
+  // the whole text so far and its rows.
+  std::string fInsertHead, fInsertText;
+  std::size_t fInsertRows = 0;
   // positions in the cursors of the working data and key fields
   std::vector<int> fDataM, fDataT, fKeyM, fKeyT;
   // data fields left out of the statements (BLOBs the options exclude)

@@ -133,6 +133,9 @@ TTableDataDialect TddMySQL() {
   // A TIMESTAMP is a moment, shown in the session's zone: both sides read
   // and write it in UTC (an offset, which needs no zone tables), whatever
   // zone the servers or their sessions are in.
+  // Under a max_allowed_packet of 1 MB, the smallest a server has had.
+  d.ScriptInsertRows = 1000;
+  d.ScriptInsertBytes = 512u << 10;
   d.SessionSetup = {"SET time_zone = '+00:00'"};
   d.SessionReset = {"SET time_zone = DEFAULT"};
   d.ScriptBegin = "START TRANSACTION";
@@ -229,6 +232,8 @@ TTableDataDialect TddPostgreSQL() {
   // server, the database or the role sets.
   d.SessionSetup = {"SET TIME ZONE 'UTC'"};
   d.SessionReset = {"RESET TimeZone"};
+  d.ScriptInsertRows = 1000;
+  d.ScriptInsertBytes = 1u << 20;
   d.ScriptBegin = "START TRANSACTION";
   d.ScriptCommit = "COMMIT";
   d.Transactions = true;

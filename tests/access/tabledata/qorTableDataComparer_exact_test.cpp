@@ -577,6 +577,13 @@ TEST_F(TableDataExact, ARefusedRowInTheMiddleRollsTheWholeUpdateBack) {
         EXPECT_EQ(run->Cmp.RecInserted + run->Cmp.RecUpdated + run->Cmp.RecDeleted, 0);
       } else {
         ASSERT_TRUE(run->Result) << JoinLines(run->Errors);
+        // the rows in INSERTs of 1,000 where the client takes them
+        std::string script;
+        ReadFileBytes(dir + "/data.sql", script);
+        std::size_t inserts = 0;
+        for (std::size_t at = script.find("INSERT INTO"); at != std::string::npos; at = script.find("INSERT INTO", at + 1))
+          ++inserts;
+        EXPECT_EQ(inserts, fb ? 5000u : 5u);
         const RunResult r = d.RunScript(dir + "/data.sql");
         EXPECT_NE(r.ExitCode, 0) << r.Out;
       }
