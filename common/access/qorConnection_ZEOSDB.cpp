@@ -255,6 +255,7 @@ TQORBatchResult TZEOSDriver::ExecuteBatch(const std::vector<TQORBatchStatement>&
     try {
       Execute(s.SQL, true, s.Params);
       result.Rows.push_back(RowsAffected());
+      if (s.ExpectRows >= 0 && RowsAffected() >= 0 && RowsAffected() != s.ExpectRows) break;
     } catch (const std::exception& e) {
       result.Error = e.what();
       break;

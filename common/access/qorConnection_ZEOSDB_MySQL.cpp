@@ -409,6 +409,7 @@ class TMySQLDriver : public TZEOSDriver {
         if (s.Params.Empty()) {
           Execute(s.SQL, true, s.Params);
           result.Rows.push_back(fRowsAffected);
+          if (s.ExpectRows >= 0 && fRowsAffected >= 0 && fRowsAffected != s.ExpectRows) break;
           continue;
         }
         const std::size_t n = static_cast<std::size_t>(s.Params.Count());
@@ -434,6 +435,7 @@ class TMySQLDriver : public TZEOSDriver {
         while (MariaDB().mysql_stmt_more_results(stmt.get()) && MariaDB().mysql_stmt_next_result(stmt.get()) == 0) {
         }
         result.Rows.push_back(fRowsAffected);
+        if (s.ExpectRows >= 0 && fRowsAffected >= 0 && fRowsAffected != s.ExpectRows) break;
       } catch (const std::exception& e) {
         result.Error = e.what();
         break;

@@ -375,6 +375,7 @@ TQORBatchResult TQORQuery::ExecBatch(const std::vector<TQORBatchStatement>& aBat
       for (int i = 0; i < s.Params.Count(); ++i) fParams[i] = s.Params[i];
       ExecSQL();
       result.Rows.push_back(RowsAffected());
+      if (s.ExpectRows >= 0 && RowsAffected() >= 0 && RowsAffected() != s.ExpectRows) break;
     } catch (const std::exception& e) {
       result.Error = e.what();
       break;

@@ -212,11 +212,15 @@ class TFields {
 struct TQORBatchStatement {
   std::string SQL;
   TParams Params;
+  // The rows the statement is to change (-1: any number): a kind that runs
+  // the statements one by one stops after one that changed another number.
+  std::int64_t ExpectRows = -1;
 };
 
 // What a batch did: the rows each statement that ran inserted, updated or
 // deleted (-1 where the kind cannot tell), in order; when a statement
-// failed, the entries stop before it and Error holds its failure.
+// failed, the entries stop before it and Error holds its failure. Fewer
+// entries without an Error: the last changed other than ExpectRows.
 struct TQORBatchResult {
   std::vector<std::int64_t> Rows;
   std::string Error;

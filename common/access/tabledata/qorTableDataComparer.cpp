@@ -1231,6 +1231,7 @@ bool TTableDataComparer::DoAddResultSQL(const std::string& aSQL, TStatType aStat
       if (BeforeOpen) BeforeOpen(*fUpdateQuery);
       TQORBatchStatement& held = fPending.emplace_back();
       held.SQL = aSQL;
+      held.ExpectRows = 1;
       const TParams& params = fUpdateQuery->Params();
       for (int i = 0; i < params.Count(); ++i) {
         held.Params.Add(params[i].Name) = params[i];

@@ -435,6 +435,39 @@ TEST_F(TableDataExact, MariaDBTimestampsKeepTheirMomentAcrossSessionZones) {
   }
 }
 
+// A MariaDB data script gathers rows into INSERTs of many rows, but never
+// beyond what a server of a 1 MB max_allowed_packet takes: rows of 400 KB
+// each stand alone, small ones share a statement.
+TEST_F(TableDataExact, AMariaDBScriptsInsertsStayUnderASmallPacketLimit) {
+  NeedMariaDB();
+  if (IsSkipped() || HasFatalFailure()) return;
+  const Dialect d = MariaDB();
+  struct GlobalPacket {
+    testutil::MariaDBServer& server;
+    std::string dir;
+    ~GlobalPacket() { server.Sql(dir, "SET GLOBAL max_allowed_packet = DEFAULT"); }
+  } packet{*maria, dir};
+  const std::string create = "DROP TABLE IF EXISTS t; CREATE TABLE t (id integer NOT NULL PRIMARY KEY, v mediumtext);";
+  d.Exec("src", create + "INSERT INTO t VALUES (1, REPEAT('a', 400000)), (2, REPEAT('b', 400000)), "
+                         "(3, REPEAT('c', 400000)), (4, 'd'), (5, 'e');");
+  d.Exec("dst", create);
+  if (HasFatalFailure()) return;
+  const RunResult set = maria->Sql(dir, "SET GLOBAL max_allowed_packet = 1048576");
+  ASSERT_EQ(set.ExitCode, 0) << set.Err;
+  const auto run = Compare(d, Mode::Script);
+  ASSERT_TRUE(run->Result) << JoinLines(run->Errors);
+  std::string script;
+  ReadFileBytes(dir + "/data.sql", script);
+  std::size_t inserts = 0;
+  for (std::size_t at = script.find("INSERT INTO"); at != std::string::npos; at = script.find("INSERT INTO", at + 1))
+    ++inserts;
+  EXPECT_EQ(inserts, 3u);
+  const RunResult r = d.RunScript(dir + "/data.sql");
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  const std::string read = "SELECT id, MD5(v), LENGTH(v) FROM t ORDER BY id";
+  EXPECT_EQ(d.Read("dst", read), d.Read("src", read));
+}
+
 // The key chosen names one row on each side, or the run is refused with the
 // values that stand for more, before anything is written: master (1,'a'),
 // (1,'c') against target (1,'a'),(1,'b') would otherwise update both target
