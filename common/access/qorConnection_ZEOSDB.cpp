@@ -241,6 +241,29 @@ void TQORZEOSQuery::ExecSQL() {
   fRowsAffected = db ? db->Driver().RowsAffected() : -1;
 }
 
+TQORBatchResult TQORZEOSQuery::ExecBatch(const std::vector<TQORBatchStatement>& aBatch) {
+  Close();
+  fRowsAffected = -1;
+  auto* db = dynamic_cast<TQORZEOSDatabase*>(&CheckDatabase());
+  if (!db) throw EDatabaseError(ClassName() + ": no database connection");
+  return db->Driver().ExecuteBatch(aBatch);
+}
+
+TQORBatchResult TZEOSDriver::ExecuteBatch(const std::vector<TQORBatchStatement>& aBatch) {
+  TQORBatchResult result;
+  for (const TQORBatchStatement& s : aBatch) {
+    try {
+      Execute(s.SQL, true, s.Params);
+      result.Rows.push_back(RowsAffected());
+      if (s.ExpectRows >= 0 && RowsAffected() >= 0 && RowsAffected() != s.ExpectRows) break;
+    } catch (const std::exception& e) {
+      result.Error = e.what();
+      break;
+    }
+  }
+  return result;
+}
+
 void TQORZEOSQuery::Close() {
   fResult.reset();
   fRow = 0;

@@ -107,6 +107,9 @@ class TZEOSDriver {
                                                       int /*aBatchRows*/) {
     return Execute(aSQL, aParamCheck, aParams);
   }
+  // Runs statements without result sets in order, stopping at the first
+  // that fails (TQORQuery::ExecBatch); by default one Execute each.
+  virtual TQORBatchResult ExecuteBatch(const std::vector<TQORBatchStatement>& aBatch);
 };
 
 // The statement text a library receives: the markers of aSQL in its form
@@ -184,6 +187,7 @@ class TQORZEOSQuery : public TQORQuery {
   void Open() override;
   void ExecSQL() override;
   std::int64_t RowsAffected() const override { return fRowsAffected; }
+  TQORBatchResult ExecBatch(const std::vector<TQORBatchStatement>& aBatch) override;
   void Close() override;
   bool Active() const override { return fResult != nullptr; }
   bool Eof() const override { return !fResult || (fResult->Forward() ? fForwardEnd : fRow >= fResult->RowCount()); }

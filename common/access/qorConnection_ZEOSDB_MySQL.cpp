@@ -396,6 +396,54 @@ class TMySQLDriver : public TZEOSDriver {
   // it left as they were: a row found is a row written.
   std::int64_t RowsAffected() const override { return fRowsAffected; }
 
+  // A text that repeats is prepared once and executed with each
+  // statement's values: one round trip a statement instead of three.
+  TQORBatchResult ExecuteBatch(const std::vector<TQORBatchStatement>& aBatch) override {
+    if (!fConn) throw EDatabaseError("Database not connected");
+    TQORBatchResult result;
+    TMySQLStmtPtr stmt;
+    const std::string* prepared = nullptr;
+    for (const TQORBatchStatement& s : aBatch) {
+      try {
+        fRowsAffected = -1;
+        if (s.Params.Empty()) {
+          Execute(s.SQL, true, s.Params);
+          result.Rows.push_back(fRowsAffected);
+          if (s.ExpectRows >= 0 && fRowsAffected >= 0 && fRowsAffected != s.ExpectRows) break;
+          continue;
+        }
+        const std::size_t n = static_cast<std::size_t>(s.Params.Count());
+        if (!prepared || *prepared != s.SQL) {
+          prepared = nullptr;
+          const std::string text =
+              ZEOSServerSQL(s.SQL, true, s.Params, [](std::size_t) { return std::string("?"); }, true, true);
+          stmt.reset(MariaDB().mysql_stmt_init(fConn));
+          if (!stmt) throw EDatabaseError(ErrorText(fConn));
+          if (MariaDB().mysql_stmt_prepare(stmt.get(), text.data(), text.size()) != 0)
+            throw EDatabaseError(StmtErrorText(stmt.get()));
+          if (MariaDB().mysql_stmt_param_count(stmt.get()) != n)
+            ZEOSParamCountError(MariaDB().mysql_stmt_param_count(stmt.get()), n);
+          prepared = &s.SQL;
+        }
+        std::vector<TBoundParam> store(n);
+        std::vector<MYSQL_BIND> binds(n);
+        for (std::size_t i = 0; i < n; ++i) BindParam(s.Params.ValueAt(static_cast<int>(i)).Value(), store[i], binds[i]);
+        if (MariaDB().mysql_stmt_bind_param(stmt.get(), binds.data()) != 0 ||
+            MariaDB().mysql_stmt_execute(stmt.get()) != 0)
+          throw EDatabaseError(StmtErrorText(stmt.get()));
+        fRowsAffected = static_cast<std::int64_t>(MariaDB().mysql_stmt_affected_rows(stmt.get()));
+        while (MariaDB().mysql_stmt_more_results(stmt.get()) && MariaDB().mysql_stmt_next_result(stmt.get()) == 0) {
+        }
+        result.Rows.push_back(fRowsAffected);
+        if (s.ExpectRows >= 0 && fRowsAffected >= 0 && fRowsAffected != s.ExpectRows) break;
+      } catch (const std::exception& e) {
+        result.Error = e.what();
+        break;
+      }
+    }
+    return result;
+  }
+
   // A SELECT walked forward: a read-only cursor that the server fills when
   // the statement runs and the library fetches aBatchRows rows at a time.
   // The connection stays free meanwhile, for other statements and commits.

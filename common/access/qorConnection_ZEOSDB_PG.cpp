@@ -79,6 +79,69 @@ struct TLibPq {
 
 const TLibPq& Pq() { return ClientTable<TLibPq>("PostgreSQL client library", {"libpq.so.5", "libpq.so"}); }
 
+// Pipeline mode (libpq 14 and later): many statements sent before their
+// results are read. An older library runs a batch a statement at a time.
+#define SORVANE_LIBPQ_PIPELINE_FUNCTIONS(X) \
+  X(PQenterPipelineMode) \
+  X(PQexitPipelineMode) \
+  X(PQgetResult) \
+  X(PQpipelineSync) \
+  X(PQsendQueryParams)
+
+struct TLibPqPipeline {
+  SORVANE_LIBPQ_PIPELINE_FUNCTIONS(SORVANE_CLIENT_POINTER)
+  void Resolve(TClientLibrary& aLib) { SORVANE_LIBPQ_PIPELINE_FUNCTIONS(SORVANE_CLIENT_RESOLVE) }
+};
+
+const TLibPqPipeline* PqPipeline() {
+  try {
+    return &ClientTable<TLibPqPipeline>("PostgreSQL client library", {"libpq.so.5", "libpq.so"});
+  } catch (const EDatabaseError&) {
+    return nullptr;
+  }
+}
+
+// The values of a statement's parameters as libpq takes them.
+struct TPGParamValues {
+  explicit TPGParamValues(const TParams& aParams) {
+    const int n = aParams.Count();
+    const auto size = static_cast<std::size_t>(n);
+    texts.resize(size);
+    values.assign(size, nullptr);
+    lengths.assign(size, 0);
+    formats.assign(size, 0);
+    types.assign(size, 0);
+    for (int i = 0; i < n; ++i) {
+      const std::size_t k = static_cast<std::size_t>(i);
+      const TDataValue& v = aParams.ValueAt(i).Value();
+      if (v.IsNull()) continue;
+      if (v.IsBytes()) {
+        // Bytes go in binary, unchanged, of the type the statement gives
+        // the place: bytea stays bytea, and a text column (a memo read
+        // back from a BLOB file) takes the bytes as its text, not as the
+        // bytea's escaped form.
+        texts[k] = v.AsBytes();
+        formats[k] = 1;
+      } else if (v.IsBoolean()) {
+        texts[k] = v.AsBoolean() ? "true" : "false";
+      } else {
+        texts[k] = v.AsString();
+      }
+      values[k] = texts[k].c_str();
+      lengths[k] = static_cast<int>(texts[k].size());
+    }
+  }
+  int Count() const { return static_cast<int>(values.size()); }
+  std::vector<std::string> texts;
+  std::vector<const char*> values;
+  std::vector<int> lengths, formats;
+  std::vector<Oid> types;
+};
+
+std::string PGServerSQL(std::string_view aSQL, bool aParamCheck, const TParams& aParams) {
+  return ZEOSServerSQL(aSQL, aParamCheck, aParams, [](std::size_t i) { return "$" + std::to_string(i + 1); }, false);
+}
+
 std::string ErrorText(const PGconn* aConn) {
   std::string text = Trim(Pq().PQerrorMessage(aConn));
   return text.empty() ? "PostgreSQL error" : text;
@@ -251,40 +314,16 @@ class TPGDriver : public TZEOSDriver {
 
   std::unique_ptr<TZEOSResult> Execute(std::string_view aSQL, bool aParamCheck, const TParams& aParams) override {
     if (!fConn) throw EDatabaseError("Database not connected");
-    const std::string text = ZEOSServerSQL(
-        aSQL, aParamCheck, aParams, [](std::size_t i) { return "$" + std::to_string(i + 1); }, false);
+    const std::string text = PGServerSQL(aSQL, aParamCheck, aParams);
     TPGResultPtr result;
-    const int n = aParams.Count();
-    if (n == 0) {
+    if (aParams.Empty()) {
       // The extended protocol even without parameters: it takes exactly one
       // statement, so that a text never runs a second one hidden in it.
       result.reset(Pq().PQexecParams(fConn, text.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0));
     } else {
-      std::vector<std::string> texts(static_cast<std::size_t>(n));
-      std::vector<const char*> values(static_cast<std::size_t>(n), nullptr);
-      std::vector<int> lengths(static_cast<std::size_t>(n), 0), formats(static_cast<std::size_t>(n), 0);
-      std::vector<Oid> types(static_cast<std::size_t>(n), 0);
-      for (int i = 0; i < n; ++i) {
-        const std::size_t k = static_cast<std::size_t>(i);
-        const TDataValue& v = aParams.ValueAt(i).Value();
-        if (v.IsNull()) continue;
-        if (v.IsBytes()) {
-          // Bytes go in binary, unchanged, of the type the statement gives
-          // the place: bytea stays bytea, and a text column (a memo read
-          // back from a BLOB file) takes the bytes as its text, not as the
-          // bytea's escaped form.
-          texts[k] = v.AsBytes();
-          formats[k] = 1;
-        } else if (v.IsBoolean()) {
-          texts[k] = v.AsBoolean() ? "true" : "false";
-        } else {
-          texts[k] = v.AsString();
-        }
-        values[k] = texts[k].c_str();
-        lengths[k] = static_cast<int>(texts[k].size());
-      }
-      result.reset(Pq().PQexecParams(fConn, text.c_str(), n, types.data(), values.data(), lengths.data(),
-                                formats.data(), 0));
+      TPGParamValues p(aParams);
+      result.reset(Pq().PQexecParams(fConn, text.c_str(), p.Count(), p.types.data(), p.values.data(),
+                                     p.lengths.data(), p.formats.data(), 0));
     }
     fRowsAffected = -1;
     if (!result) throw EDatabaseError(ErrorText(fConn));
@@ -301,6 +340,80 @@ class TPGDriver : public TZEOSDriver {
   }
 
   std::int64_t RowsAffected() const override { return fRowsAffected; }
+
+  // The statements go in one pipeline and their results are read after
+  // the last was sent: one wait for the server, not one per statement.
+  // After a failure the server skips the rest of the pipeline. The batch
+  // stays small (the comparer's are), since a blocking connection that
+  // sends while the server's answers fill the socket would wait forever.
+  TQORBatchResult ExecuteBatch(const std::vector<TQORBatchStatement>& aBatch) override {
+    if (!fConn) throw EDatabaseError("Database not connected");
+    const TLibPqPipeline* pipe = PqPipeline();
+    if (!pipe || aBatch.size() < 2) return TZEOSDriver::ExecuteBatch(aBatch);
+    fRowsAffected = -1;
+    if (pipe->PQenterPipelineMode(fConn) != 1) throw EDatabaseError(ErrorText(fConn));
+    TQORBatchResult result;
+    std::size_t sent = 0;
+    std::string sendError;
+    for (const TQORBatchStatement& s : aBatch) {
+      try {
+        const std::string text = PGServerSQL(s.SQL, true, s.Params);
+        TPGParamValues p(s.Params);
+        if (pipe->PQsendQueryParams(fConn, text.c_str(), p.Count(), p.types.data(), p.values.data(),
+                                    p.lengths.data(), p.formats.data(), 0) != 1) {
+          sendError = ErrorText(fConn);
+          break;
+        }
+      } catch (const std::exception& e) {
+        sendError = e.what();
+        break;
+      }
+      ++sent;
+    }
+    const bool synced = pipe->PQpipelineSync(fConn) == 1;
+    // Each statement's results end with a null; the pipeline's end is a
+    // PGRES_PIPELINE_SYNC.
+    for (std::size_t i = 0; i < sent; ++i) {
+      while (PGresult* got = pipe->PQgetResult(fConn)) {
+        TPGResultPtr r(got);
+        switch (Pq().PQresultStatus(r.get())) {
+          case PGRES_COMMAND_OK:
+          case PGRES_TUPLES_OK: {
+            const char* rows = Pq().PQcmdTuples(r.get());
+            if (result.Error.empty()) result.Rows.push_back(rows && *rows ? std::atoll(rows) : -1);
+            break;
+          }
+          case PGRES_PIPELINE_ABORTED:
+            if (result.Error.empty()) result.Error = "The statement was not run: one before it failed";
+            break;
+          default:
+            if (result.Error.empty()) {
+              const std::string message = Trim(Pq().PQresultErrorMessage(r.get()));
+              result.Error = message.empty() ? ErrorText(fConn) : message;
+            }
+            break;
+        }
+      }
+      if (Pq().PQstatus(fConn) != CONNECTION_OK) break;
+    }
+    if (synced) {
+      for (int nulls = 0; nulls < 2;) {
+        TPGResultPtr r(pipe->PQgetResult(fConn));
+        if (!r) {
+          ++nulls;
+          continue;
+        }
+        if (Pq().PQresultStatus(r.get()) == PGRES_PIPELINE_SYNC) break;
+      }
+    }
+    if (pipe->PQexitPipelineMode(fConn) != 1) {
+      const std::string text = ErrorText(fConn);
+      throw EDatabaseError(result.Error.empty() ? text : result.Error + "\r\n" + text);
+    }
+    if (result.Error.empty() && result.Rows.size() < aBatch.size())
+      result.Error = sent < aBatch.size() ? sendError : ErrorText(fConn);
+    return result;
+  }
 
  private:
   void Command(const char* aText) {

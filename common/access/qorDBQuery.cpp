@@ -356,6 +356,34 @@ void TQORQuery::Reparse() {
 
 void TQORQuery::SQLChanged() {}
 
+TQORBatchResult TQORQuery::ExecBatch(const std::vector<TQORBatchStatement>& aBatch) {
+  TQORBatchResult result;
+  SetParamCheck(true);
+  const std::string* text = nullptr;
+  for (const TQORBatchStatement& s : aBatch) {
+    try {
+      // A text that repeats keeps its preparation (the Firebird kind
+      // prepares a statement once for all its values).
+      if (!text || *text != s.SQL) {
+        text = nullptr;
+        SetSQL(s.SQL);
+        text = &s.SQL;
+      }
+      if (fParams.Count() != s.Params.Count())
+        throw EDatabaseError("The statement has " + std::to_string(fParams.Count()) + " parameters, " +
+                             std::to_string(s.Params.Count()) + " given");
+      for (int i = 0; i < s.Params.Count(); ++i) fParams[i] = s.Params[i];
+      ExecSQL();
+      result.Rows.push_back(RowsAffected());
+      if (s.ExpectRows >= 0 && RowsAffected() >= 0 && RowsAffected() != s.ExpectRows) break;
+    } catch (const std::exception& e) {
+      result.Error = e.what();
+      break;
+    }
+  }
+  return result;
+}
+
 // ---- the marker scan -----------------------------------------------------------
 
 namespace {

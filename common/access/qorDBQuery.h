@@ -78,6 +78,12 @@ class TDataValue {
   bool IsBoolean() const { return std::holds_alternative<bool>(fValue); }
   bool IsDateTime() const { return std::holds_alternative<TDateTime>(fValue); }
   bool IsBytes() const { return std::holds_alternative<TBytes>(fValue); }
+  // The memory the value takes: a text's or binary value's bytes, else 8.
+  std::size_t ByteSize() const {
+    if (const auto* text = std::get_if<std::string>(&fValue)) return text->size();
+    if (const auto* bytes = std::get_if<TBytes>(&fValue)) return bytes->Data.size();
+    return 8;
+  }
 
  private:
   std::variant<std::monostate, std::int64_t, double, bool, TDateTime, std::string, TBytes> fValue;
@@ -201,6 +207,25 @@ class TFields {
   std::vector<std::unique_ptr<TField>> fItems;
 };
 
+// One statement of a batch: its text with ":NAME" markers and the values
+// of its markers, in their order.
+struct TQORBatchStatement {
+  std::string SQL;
+  TParams Params;
+  // The rows the statement is to change (-1: any number): a kind that runs
+  // the statements one by one stops after one that changed another number.
+  std::int64_t ExpectRows = -1;
+};
+
+// What a batch did: the rows each statement that ran inserted, updated or
+// deleted (-1 where the kind cannot tell), in order; when a statement
+// failed, the entries stop before it and Error holds its failure. Fewer
+// entries without an Error: the last changed other than ExpectRows.
+struct TQORBatchResult {
+  std::vector<std::int64_t> Rows;
+  std::string Error;
+};
+
 // The query base. The SQL text, ParamCheck and the parameters are kept here
 // for every kind: a change of the text parses its markers again (while
 // ParamCheck is on) into Params and into the text the server receives, in
@@ -245,6 +270,11 @@ class TQORQuery : public TObject {
   // The rows the last ExecSQL inserted, updated or deleted (for MySQL the
   // rows an UPDATE matched, changed or not); -1 where the kind cannot tell.
   virtual std::int64_t RowsAffected() const { return -1; }
+  // Runs statements without result sets in their order, in as few round
+  // trips to the server as the kind allows, and stops at the first that
+  // fails: none after it runs. Only a failure to reach the server at all
+  // raises. The query's text and parameters are left undefined.
+  virtual TQORBatchResult ExecBatch(const std::vector<TQORBatchStatement>& aBatch);
   virtual void Close() {}
   virtual bool Active() const { return false; }
   // Above 0: Open's result is walked once forward and the kind holds about

@@ -428,10 +428,11 @@ TEST_F(ToolPages, TableDataListsTablesComparesAndExecutes) {
     EXPECT_EQ(form->UpdPage->Script.Exec, &form->DataMod().PGSQLExec);
     EXPECT_EQ(form->ComboTreeSc->currentText(), "PG dst");
     const QString shown = form->UpdPage->UpdMemo->text();
-    EXPECT_EQ(shown.count("INSERT INTO"), 2) << shown.toStdString();
+    // the two master-only rows in one INSERT
+    EXPECT_EQ(shown.count("INSERT INTO"), 1) << shown.toStdString();
     EXPECT_EQ(shown.count("UPDATE "), 2) << shown.toStdString();
     EXPECT_EQ(shown.count("DELETE FROM"), 2) << shown.toStdString();
-    EXPECT_EQ(page.MemoScript->text().count("INSERT INTO"), 2);
+    EXPECT_EQ(page.MemoScript->text().count("INSERT INTO"), 1);
     EXPECT_EQ(page.MemoScript->text().count("SET standard_conforming_strings = on;"), 1)
         << page.MemoScript->text().toStdString();
     EXPECT_TRUE(page.cbConnect->isHidden());  // no CONNECT for a PostgreSQL target
@@ -925,7 +926,8 @@ TEST_F(ToolPages, OLEDBAliasesInTheEditorAndTheDataPage) {
   ASSERT_TRUE(*finished) << page.MemoErr->toPlainText().toStdString();
   EXPECT_EQ(page.MemoErr->toPlainText(), "") << page.MemoLog->toPlainText().toStdString();
   const QString shown = form->UpdPage->UpdMemo->text();
-  EXPECT_EQ(shown.count("INSERT INTO"), 3) << shown.toStdString();
+  // the three master-only rows in one INSERT
+  EXPECT_EQ(shown.count("INSERT INTO"), 1) << shown.toStdString();
   EXPECT_EQ(shown.count("UPDATE "), 1) << shown.toStdString();
   EXPECT_EQ(shown.count("DELETE FROM"), 2) << shown.toStdString();
   std::optional<bool> ran;

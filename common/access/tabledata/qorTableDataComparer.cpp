@@ -415,6 +415,9 @@ bool TTableDataComparer::CompareData() {
       connect(*fConnectionTarget, "Connecting to target-database...: ");
       fCursorTarget = std::make_unique<TTableCursor>(*fConnectionTarget, FetchBatchRows, 2);
       fUpdateQuery = fConnectionTarget->CreateQuery();
+      fUpdateSQL.clear();
+      fPending.clear();
+      fPendingBytes = 0;
     }
     connect(*fConnectionMaster, "Connecting to master-database...: ");
     fCursorMaster = std::make_unique<TTableCursor>(*fConnectionMaster, FetchBatchRows, 1);
@@ -517,8 +520,57 @@ void TTableDataComparer::RunSessionStatements(TTableCursor* aCursor, TQORCustomC
   }
 }
 
+bool TTableDataComparer::FlushImmediate() {
+  if (fFailed) return false;
+  if (fPending.empty()) return true;
+  std::vector<TQORBatchStatement> batch;
+  batch.swap(fPending);
+  fPendingBytes = 0;
+  // The query's text is left undefined by a batch.
+  fUpdateSQL.clear();
+  TQORBatchResult done;
+  try {
+    done = fUpdateQuery->ExecBatch(batch);
+  } catch (const std::exception& e) {
+    done.Rows.clear();
+    done.Error = e.what();
+  }
+  // The statement's values, for the message naming it.
+  const auto named = [&](std::size_t i) {
+    std::string text = batch[i].SQL;
+    const TParams& params = batch[i].Params;
+    for (int k = 0; k < params.Count(); ++k) {
+      std::string value = params[k].IsNull() ? std::string("Null") : params[k].Value().AsString();
+      if (value.size() > 200) value = value.substr(0, 200) + "...";
+      text += (k == 0 ? "\r\nValues: :" : ", :") + params[k].Name + " = " + value;
+    }
+    return text;
+  };
+  // A statement is for one row: none means the row was not found as read
+  // (a value the condition does not match), more that the condition names
+  // several.
+  for (std::size_t i = 0; i < done.Rows.size() && i < batch.size(); ++i)
+    if (done.Rows[i] >= 0 && done.Rows[i] != 1) {
+      FailImmediate("The statement changed " + std::to_string(done.Rows[i]) + " rows where it was to change one.",
+                    named(i));
+      return false;
+    }
+  if (done.Rows.size() < batch.size()) {
+    FailImmediate(done.Error.empty() ? std::string("The statement was not run.") : done.Error,
+                  named(done.Rows.size()));
+    return false;
+  }
+  return true;
+}
+
 void TTableDataComparer::FailImmediate(const std::string& aError, const std::string& aSQL) {
   fFailed = true;
+  // What was held is not run (nor written): the run ends here.
+  fPending.clear();
+  fPendingBytes = 0;
+  fInsertHead.clear();
+  fInsertText.clear();
+  fInsertRows = 0;
   const bool transactions = fConnectionTarget && TableDataDialect(fConnectionTarget->DatabaseType()).Transactions;
   bool rolledBack = false;
   if (fUpdateImmediately && fConnectionTarget && transactions) {
@@ -843,6 +895,9 @@ bool TTableDataComparer::WalkRows(TRowWalk aWalk) {
       FailImmediate("The comparison was stopped.", std::string());
     else
       DoErrMsg("The comparison was stopped: its statements are not complete, no script was kept.");
+    fInsertHead.clear();
+    fInsertText.clear();
+    fInsertRows = 0;
     if (SQLExec) SQLExec->Clear();
     return true;
   };
@@ -890,7 +945,9 @@ bool TTableDataComparer::WalkRows(TRowWalk aWalk) {
     AddDeleteSQL();
     if (!nextTarget()) return false;
   }
-  return !fFailed;
+  // The walk's statements are all run (or written) before the target is
+  // read again or committed.
+  return FlushScriptInsert() && FlushImmediate();
 }
 
 int TTableDataComparer::CompareRecords() {
@@ -980,8 +1037,28 @@ void TTableDataComparer::AddInsertSQL() {
   const std::string list = fOptionsTarget.FieldList(names);
   if (list.empty()) return;
   fBlobTails.clear();
-  const std::string sql = "INSERT INTO " + fOptionsTarget.QuoteIdent(fOptionsTarget.TableName()) + " (" + list +
-                          ")\r\nVALUES(" + fOptionsMaster.ValuesList(fCursorMaster->Fields(), indexes) + ")";
+  const std::string head = "INSERT INTO " + fOptionsTarget.QuoteIdent(fOptionsTarget.TableName()) + " (" + list +
+                           ")\r\nVALUES";
+  const std::string row = "(" + fOptionsMaster.ValuesList(fCursorMaster->Fields(), indexes) + ")";
+  // A script's rows go into INSERTs of many rows where the client takes
+  // them: a statement a row is the most of a script's length and time.
+  const TTableDataDialect& dialect = TableDataDialect(DatabaseType());
+  if (!fUpdateImmediately && ScriptOptions.GenerateScript && dialect.ScriptInsertRows > 1 && fBlobTails.empty()) {
+    if (!fInsertHead.empty() && (fInsertHead != head || fInsertRows >= dialect.ScriptInsertRows ||
+                                 fInsertText.size() + row.size() > dialect.ScriptInsertBytes) &&
+        !FlushScriptInsert())
+      return;
+    if (fInsertHead.empty()) {
+      fInsertHead = head;
+      fInsertText = head + row;
+    } else {
+      fInsertText += ",\r\n" + row;
+    }
+    ++fInsertRows;
+    ++RecInserted;
+    return;
+  }
+  const std::string sql = head + row;
   if (DoAddResultSQL(sql, TStatType::stInsert, fOptionsTarget.TableName(), TDbObject::dboTable,
                      TDbOperation::odbInsert) &&
       WriteBlobTails())
@@ -1110,9 +1187,23 @@ void TTableDataComparer::BindImmediateParams(TQORQuery& aQuery) {
     if (TParam* p = params.FindParam("DATA" + std::to_string(i))) BindValue(*p, fCursorMaster->Fields()[fDataM[i]]);
 }
 
+bool TTableDataComparer::FlushScriptInsert() {
+  if (fInsertHead.empty()) return !fFailed;
+  // Cleared first: the statement written is the gathered one, not another
+  // before it.
+  fInsertHead.clear();
+  fInsertRows = 0;
+  const std::string sql = std::move(fInsertText);
+  fInsertText.clear();
+  return DoAddResultSQL(sql, TStatType::stInsert, fOptionsTarget.TableName(), TDbObject::dboTable,
+                        TDbOperation::odbInsert);
+}
+
 bool TTableDataComparer::DoAddResultSQL(const std::string& aSQL, TStatType aStatType, const std::string& aObjName,
                                         TDbObject aObjType, TDbOperation aOpType) {
   if (fFailed) return false;
+  // The rows gathered for one INSERT come before any other statement.
+  if (!fInsertHead.empty() && !FlushScriptInsert()) return false;
   bool accept = true;
   if (OnAddResultSQL) OnAddResultSQL(this, accept, aSQL, aStatType, aObjName, aObjType, aOpType);
   if (!accept) return true;
@@ -1128,25 +1219,36 @@ bool TTableDataComparer::DoAddResultSQL(const std::string& aSQL, TStatType aStat
   }
   if (fUpdateImmediately && data && fUpdateQuery) {
     try {
-      fUpdateQuery->SetParamCheck(true);
-      fUpdateQuery->SetSQL(aSQL);
+      // The statements of a table repeat a few texts: the query parses
+      // one only when it changes.
+      if (aSQL != fUpdateSQL) {
+        fUpdateSQL.clear();
+        fUpdateQuery->SetParamCheck(true);
+        fUpdateQuery->SetSQL(aSQL);
+        fUpdateSQL = aSQL;
+      }
       BindImmediateParams(*fUpdateQuery);
       if (BeforeOpen) BeforeOpen(*fUpdateQuery);
-      fUpdateQuery->ExecSQL();
-      // A statement is for one row: none means the row was not found as
-      // read (a value the condition does not match), more that the
-      // condition names several.
-      const std::int64_t rows = fUpdateQuery->RowsAffected();
-      fUpdateQuery->Close();
-      fUpdateQuery->ClearSQL();
-      if (rows >= 0 && rows != 1)
-        throw EDatabaseError("The statement changed " + std::to_string(rows) + " rows where it was to change one.");
+      TQORBatchStatement& held = fPending.emplace_back();
+      held.SQL = aSQL;
+      held.ExpectRows = 1;
+      const TParams& params = fUpdateQuery->Params();
+      for (int i = 0; i < params.Count(); ++i) {
+        held.Params.Add(params[i].Name) = params[i];
+        fPendingBytes += params[i].Value().ByteSize() + 8;
+      }
+      fPendingBytes += aSQL.size();
     } catch (const std::exception& e) {
-      fUpdateQuery->Close();
-      fUpdateQuery->ClearSQL();
       FailImmediate(e.what(), aSQL);
       return false;
     }
+    // Where a failure cannot be undone, each statement runs alone, so that
+    // the counts say exactly what was written.
+    constexpr std::size_t kBatchStatements = 1000, kBatchBytes = 4u << 20;
+    if ((fPending.size() >= kBatchStatements || fPendingBytes >= kBatchBytes ||
+         !TableDataDialect(fConnectionTarget->DatabaseType()).Transactions) &&
+        !FlushImmediate())
+      return false;
   }
   if (ScriptOptions.GenerateScript) {
     if (SQLExec) SQLExec->Add(aSQL, aStatType, aObjName, aObjType, aOpType, "", "");

@@ -248,6 +248,13 @@ class TTableDataComparer : public TComponent, public TServerOptionsSet<TIBServer
   // Rolls the target back after a failed immediate statement and reports
   // it with the statement.
   void FailImmediate(const std::string& aError, const std::string& aSQL);
+  // Runs the immediate statements held for one round trip (a batch is
+  // held only where the target has transactions: a failure undoes it
+  // whole); false when one failed or changed another number of rows than
+  // one, named with its values (the run has failed then).
+  bool FlushImmediate();
+  // Writes the script's INSERT of the rows gathered so far, if any.
+  bool FlushScriptInsert();
   // Refuses key fields whose values the server finds twice on a side,
   // naming the values, before any statement is made.
   bool RefuseDuplicateKeys();
@@ -296,6 +303,11 @@ class TTableDataComparer : public TComponent, public TServerOptionsSet<TIBServer
   // per run
   std::unique_ptr<TTableCursor> fCursorMaster, fCursorTarget;
   std::unique_ptr<TQORQuery> fUpdateQuery;
+  // The text the update query holds (a repeated one keeps its parameters).
+  std::string fUpdateSQL;
+  // The immediate statements not yet run, and the bytes of their values.
+  std::vector<TQORBatchStatement> fPending;
+  std::size_t fPendingBytes = 0;
   std::int32_t fCountMaster = 1, fCountTarget = 1, fRowMaster = 0, fRowTarget = 0;
   bool fUpdateRecord = false;
   bool fKeysIgnoreCase = false;
@@ -312,6 +324,10 @@ class TTableDataComparer : public TComponent, public TServerOptionsSet<TIBServer
   bool fInCondition = false;
   // The script's transaction is open: its first row statement was written.
   bool fScriptBegun = false;
+  // The script's INSERT being gathered: the text up to VALUES (empty: none),
+  // the whole text so far and its rows.
+  std::string fInsertHead, fInsertText;
+  std::size_t fInsertRows = 0;
   // positions in the cursors of the working data and key fields
   std::vector<int> fDataM, fDataT, fKeyM, fKeyT;
   // data fields left out of the statements (BLOBs the options exclude)

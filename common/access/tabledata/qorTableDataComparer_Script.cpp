@@ -87,6 +87,9 @@ void TTableDataComparer::WriteScriptHeader() {
   // statement it refuses leaves the table as it was), opened before the
   // first row statement: a script without rows stays without statements.
   fScriptBegun = false;
+  fInsertHead.clear();
+  fInsertText.clear();
+  fInsertRows = 0;
   if (fBlobFieldExists && !BlobFileName.empty() && !fUpdateImmediately &&
       TableDataDialect(DatabaseType()).BlobSideFile) {
     const std::string shown = TdcFolderOf(BlobFileName) == TdcFolderOf(fScriptFileName)

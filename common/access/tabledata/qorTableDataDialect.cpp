@@ -59,6 +59,9 @@ TTableDataDialect TddInterBase() {
   d.TableList = {"select rdb$relation_name NAME\r\nfrom rdb$relations\r\nwhere rdb$relation_name not like 'RDB$%'\r\n"
                  "order by rdb$relation_name"};
   d.ScriptHeader = [](const TTableDataComparer& c, const TTdcAddStatement& aAdd) {
+    // isql without -b goes on after a statement it refuses and commits the
+    // rest at the end: told to bail, it stops there and commits nothing.
+    aAdd("SET BAIL ON", TStatType::stSet);
     const TIBServerOptions& ib = c.IBServerOptions();
     if (c.ScriptOptions.DBCharSet && !ib.DBCharSetDef(c.Encode).empty()) aAdd(ib.DBCharSetDef(c.Encode), TStatType::stCharSet);
     if (c.ScriptOptions.SQLDialect && !ib.SQLDialectDef().empty()) aAdd(ib.SQLDialectDef(), TStatType::stSqlDialect);
@@ -112,6 +115,8 @@ TTableDataDialect TddMySQL() {
     // the script reads them so whatever the server's own sql_mode says
     // (NO_BACKSLASH_ESCAPES would end a literal at an escaped quote).
     aAdd(TMySQLServerOptions::kSessionSqlMode, TStatType::stSet);
+    // TIMESTAMP values were read in UTC (below): the client writes them so.
+    aAdd("SET time_zone = '+00:00'", TStatType::stSet);
     // The script's text is UTF-8 (Windows-1252 when written so): the client
     // is told, so that a character beyond three bytes arrives whole.
     if (my.Names.empty() && c.Encode != TqorEncode::encUnicode && c.Encode != TqorEncode::encBigEndianUnicode)
@@ -125,6 +130,14 @@ TTableDataDialect TddMySQL() {
   d.TextKeyOrder = [](const std::string& aQuoted, bool) { return "CAST(" + aQuoted + " AS BINARY)"; };
   d.KeysEqualBeyondBytes = true;
   d.SingleFloat = [](const std::string& aValue) { return "CAST(" + aValue + " AS FLOAT)"; };
+  // A TIMESTAMP is a moment, shown in the session's zone: both sides read
+  // and write it in UTC (an offset, which needs no zone tables), whatever
+  // zone the servers or their sessions are in.
+  // Under a max_allowed_packet of 1 MB, the smallest a server has had.
+  d.ScriptInsertRows = 1000;
+  d.ScriptInsertBytes = 512u << 10;
+  d.SessionSetup = {"SET time_zone = '+00:00'"};
+  d.SessionReset = {"SET time_zone = DEFAULT"};
   d.ScriptBegin = "START TRANSACTION";
   d.ScriptCommit = "COMMIT";
   d.Transactions = true;
@@ -219,6 +232,8 @@ TTableDataDialect TddPostgreSQL() {
   // server, the database or the role sets.
   d.SessionSetup = {"SET TIME ZONE 'UTC'"};
   d.SessionReset = {"RESET TimeZone"};
+  d.ScriptInsertRows = 1000;
+  d.ScriptInsertBytes = 1u << 20;
   d.ScriptBegin = "START TRANSACTION";
   d.ScriptCommit = "COMMIT";
   d.Transactions = true;

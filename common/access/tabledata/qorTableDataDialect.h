@@ -84,6 +84,12 @@ struct TTableDataDialect {
   // KB): longer BLOB values are written in pieces, the first in the row's
   // statement and each further one appended by an UPDATE; 0: no limit.
   std::size_t StatementLimit = 0;
+  // The rows a script's INSERT takes at most (1: a statement a row), and
+  // the bytes of its text beyond which no further row joins it (a row
+  // longer than that stands alone), under the client's and server's
+  // limits of a statement.
+  std::size_t ScriptInsertRows = 1;
+  std::size_t ScriptInsertBytes = 0;
   // Statements that give a run's session what its values depend on, run
   // on each connection of the type before the rows are read and written at
   // the head of a script; and those that restore the session after a run.

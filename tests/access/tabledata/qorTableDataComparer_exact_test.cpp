@@ -202,11 +202,12 @@ class TableDataExact : public testutil::PostgresHarness {
       return r.Out;
     };
     // The script's own head (SET NAMES, CONNECT) is left out for the
-    // server's connection string: the test's isql opens the session.
+    // server's connection string: the test's isql opens the session. isql
+    // runs without -b: the script stops at a refused statement by itself.
     d.RunScript = [this](const std::string& aFile) {
       std::string bytes;
       ReadFileBytes(aFile, bytes);
-      return Isql("dst", bytes);
+      return Isql("dst", bytes, false);
     };
     d.Options = [](TTableDataComparer& c) {
       // isql reads UTF-8 without a byte-order mark
@@ -388,6 +389,85 @@ TEST_F(TableDataExact, FirebirdValuesArriveAsTheMasterHoldsThem) {
   }
 }
 
+// A MariaDB TIMESTAMP is a moment shown in the session's zone: a master
+// whose session is in one zone and a target whose session (and the client
+// running the script) is in another still carry each moment exactly.
+TEST_F(TableDataExact, MariaDBTimestampsKeepTheirMomentAcrossSessionZones) {
+  NeedMariaDB();
+  if (IsSkipped() || HasFatalFailure()) return;
+  const Dialect d = MariaDB();
+  // The server's zone for new sessions; its own again after the test.
+  struct GlobalZone {
+    testutil::MariaDBServer& server;
+    std::string dir;
+    void Set(const char* aZone) {
+      const RunResult r = server.Sql(dir, std::string("SET GLOBAL time_zone = '") + aZone + "'");
+      EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    }
+    ~GlobalZone() { server.Sql(dir, "SET GLOBAL time_zone = 'SYSTEM'"); }
+  } zone{*maria, dir};
+  for (const Mode mode : {Mode::Immediate, Mode::Script}) {
+    SCOPED_TRACE(ModeName(mode));
+    const std::string create =
+        "DROP TABLE IF EXISTS t; CREATE TABLE t (id integer NOT NULL PRIMARY KEY, v TIMESTAMP(6) NULL);\n"
+        "SET time_zone = '+00:00'; ";
+    d.Exec("src", create + "INSERT INTO t VALUES (1, '2024-01-02 12:34:56.789012'), (2, '1970-01-01 00:00:01'), "
+                           "(3, '2038-01-19 03:14:07.999999'), (4, NULL);");
+    d.Exec("dst", create + "INSERT INTO t VALUES (1, '2024-01-02 12:34:56.789011'), (4, '2000-01-01 00:00:00');");
+    if (HasFatalFailure()) return;
+    zone.Set("-03:30");
+    mySrc.SetConnected(true);
+    zone.Set("+05:30");
+    const auto run = Compare(d, mode);
+    mySrc.SetConnected(false);
+    ASSERT_TRUE(run->Result) << JoinLines(run->Errors);
+    EXPECT_EQ(run->Summary, "Equal: 0, Inserted: 2, Updated: 2, Deleted: 0, All: 4.");
+    if (mode == Mode::Script) {
+      const RunResult r = d.RunScript(dir + "/data.sql");
+      ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+    }
+    const std::string read = "SET time_zone = '+00:00'; SELECT id, CAST(v AS CHAR) FROM t ORDER BY id";
+    const std::string master = d.Read("src", read);
+    EXPECT_EQ(d.Read("dst", read), master);
+    EXPECT_NE(master.find("2024-01-02 12:34:56.789012"), std::string::npos) << master;
+    const auto again = Compare(d, Mode::Script);
+    EXPECT_EQ(again->Summary, "Equal: 4, Inserted: 0, Updated: 0, Deleted: 0, All: 4.") << JoinLines(again->Errors);
+  }
+}
+
+// A MariaDB data script gathers rows into INSERTs of many rows, but never
+// beyond what a server of a 1 MB max_allowed_packet takes: rows of 400 KB
+// each stand alone, small ones share a statement.
+TEST_F(TableDataExact, AMariaDBScriptsInsertsStayUnderASmallPacketLimit) {
+  NeedMariaDB();
+  if (IsSkipped() || HasFatalFailure()) return;
+  const Dialect d = MariaDB();
+  struct GlobalPacket {
+    testutil::MariaDBServer& server;
+    std::string dir;
+    ~GlobalPacket() { server.Sql(dir, "SET GLOBAL max_allowed_packet = DEFAULT"); }
+  } packet{*maria, dir};
+  const std::string create = "DROP TABLE IF EXISTS t; CREATE TABLE t (id integer NOT NULL PRIMARY KEY, v mediumtext);";
+  d.Exec("src", create + "INSERT INTO t VALUES (1, REPEAT('a', 400000)), (2, REPEAT('b', 400000)), "
+                         "(3, REPEAT('c', 400000)), (4, 'd'), (5, 'e');");
+  d.Exec("dst", create);
+  if (HasFatalFailure()) return;
+  const RunResult set = maria->Sql(dir, "SET GLOBAL max_allowed_packet = 1048576");
+  ASSERT_EQ(set.ExitCode, 0) << set.Err;
+  const auto run = Compare(d, Mode::Script);
+  ASSERT_TRUE(run->Result) << JoinLines(run->Errors);
+  std::string script;
+  ReadFileBytes(dir + "/data.sql", script);
+  std::size_t inserts = 0;
+  for (std::size_t at = script.find("INSERT INTO"); at != std::string::npos; at = script.find("INSERT INTO", at + 1))
+    ++inserts;
+  EXPECT_EQ(inserts, 3u);
+  const RunResult r = d.RunScript(dir + "/data.sql");
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  const std::string read = "SELECT id, MD5(v), LENGTH(v) FROM t ORDER BY id";
+  EXPECT_EQ(d.Read("dst", read), d.Read("src", read));
+}
+
 // The key chosen names one row on each side, or the run is refused with the
 // values that stand for more, before anything is written: master (1,'a'),
 // (1,'c') against target (1,'a'),(1,'b') would otherwise update both target
@@ -493,8 +573,8 @@ TEST_F(TableDataExact, MariaDBKeysEqualToTheCollationEndAsTheMastersBytes) {
 
 // A row the target refuses (a CHECK) in the middle of 5,000: the immediate
 // update is rolled back and reported as a failure with nothing counted as
-// written, and the script, run by the server's own client, stops there and
-// leaves the table as it was.
+// written, and the script, run by the server's own client (isql-fb without
+// -b), stops there and leaves the table as it was.
 TEST_F(TableDataExact, ARefusedRowInTheMiddleRollsTheWholeUpdateBack) {
   NeedPostgreSQL();
   NeedMariaDB();
@@ -524,9 +604,19 @@ TEST_F(TableDataExact, ARefusedRowInTheMiddleRollsTheWholeUpdateBack) {
         ASSERT_FALSE(run->Errors.empty());
         EXPECT_NE(JoinLines(run->Errors).find("was rolled back: nothing was written"), std::string::npos)
             << JoinLines(run->Errors);
+        // the refused row is named by its values
+        EXPECT_NE(JoinLines(run->Errors).find(":DATA0 = 2500, :DATA1 = 2500"), std::string::npos)
+            << JoinLines(run->Errors);
         EXPECT_EQ(run->Cmp.RecInserted + run->Cmp.RecUpdated + run->Cmp.RecDeleted, 0);
       } else {
         ASSERT_TRUE(run->Result) << JoinLines(run->Errors);
+        // the rows in INSERTs of 1,000 where the client takes them
+        std::string script;
+        ReadFileBytes(dir + "/data.sql", script);
+        std::size_t inserts = 0;
+        for (std::size_t at = script.find("INSERT INTO"); at != std::string::npos; at = script.find("INSERT INTO", at + 1))
+          ++inserts;
+        EXPECT_EQ(inserts, fb ? 5000u : 5u);
         const RunResult r = d.RunScript(dir + "/data.sql");
         EXPECT_NE(r.ExitCode, 0) << r.Out;
       }
@@ -536,6 +626,32 @@ TEST_F(TableDataExact, ARefusedRowInTheMiddleRollsTheWholeUpdateBack) {
       EXPECT_EQ(count.find("2499"), std::string::npos) << count;
     }
   }
+}
+
+// A statement the server runs but that changes no row (a trigger skips
+// it), among thousands held for one round trip: the update fails, names
+// the row and is rolled back, also the statements of the batches before.
+TEST_F(TableDataExact, AStatementThatChangesNoRowInABatchRollsTheUpdateBack) {
+  NeedPostgreSQL();
+  if (IsSkipped() || HasFatalFailure()) return;
+  const Dialect d = PostgreSQL();
+  d.Exec("src", "CREATE TABLE t (id integer PRIMARY KEY, v integer); "
+                "INSERT INTO t SELECT i, i FROM generate_series(1, 3000) i;");
+  d.Exec("dst", "CREATE TABLE t (id integer PRIMARY KEY, v integer); "
+                "INSERT INTO t SELECT i, 0 FROM generate_series(1, 3000) i;\n"
+                "CREATE FUNCTION skip_one() RETURNS trigger AS $$ BEGIN IF NEW.v = 2600 THEN RETURN NULL; END IF; "
+                "RETURN NEW; END $$ LANGUAGE plpgsql;\n"
+                "CREATE TRIGGER skip_one BEFORE UPDATE ON t FOR EACH ROW EXECUTE FUNCTION skip_one();");
+  if (HasFatalFailure()) return;
+  const auto run = Compare(d, Mode::Immediate);
+  EXPECT_FALSE(run->Result);
+  EXPECT_TRUE(run->Cmp.Failed());
+  const std::string errors = JoinLines(run->Errors);
+  EXPECT_NE(errors.find("The statement changed 0 rows where it was to change one."), std::string::npos) << errors;
+  EXPECT_NE(errors.find(":KEY0 = 2600"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("was rolled back: nothing was written"), std::string::npos) << errors;
+  EXPECT_EQ(run->Cmp.RecUpdated, 0);
+  EXPECT_EQ(d.Read("dst", "SELECT COUNT(*) FROM t WHERE v <> 0"), "0\n");
 }
 
 }  // namespace

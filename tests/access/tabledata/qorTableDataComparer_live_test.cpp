@@ -48,6 +48,7 @@ std::string LiveValues(TQORConnection& aConn, const std::string& aSQL) {
 // The line each data script of the dialect opens with: what its literals
 // rely on, pinned for the client that runs it.
 const char* const kMyHead = "SET sql_mode = 'STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION'";
+const char* const kMyZone = "SET time_zone = '+00:00'";
 const char* const kMyNames = "SET NAMES utf8mb4";
 const char* const kPgHead = "SET standard_conforming_strings = on";
 // PostgreSQL scripts are read in UTC: a timestamptz is written as its moment in UTC.
@@ -185,19 +186,18 @@ TEST_F(TableDataLive, PostgreSQLMasterMakesTheMariaDBTargetEqualInWalkOrder) {
   EXPECT_EQ(run.Summary(), "Equal: 11, Inserted: 3, Updated: 4, Deleted: 2, All: 20.");
   // MariaDB may call keys of different bytes equal: the UPDATEs and
   // DELETEs of the walk come first, its INSERTs after them.
-  const LiveLines expected = Script({kMyHead, kMyNames, "USE dst"},
+  const LiveLines expected = Script({kMyHead, kMyZone, kMyNames, "USE dst"},
       {"UPDATE `items` SET \r\n`name`='Item 2'\r\nWHERE `id` = 2",
        "UPDATE `items` SET \r\n`name`='Item 7'\r\nWHERE `id` = 7",
        "UPDATE `items` SET \r\n`price`=13.75\r\nWHERE `id` = 11",
        "UPDATE `items` SET \r\n`born`='2020-01-17',\r\n`ratio`=4\r\nWHERE `id` = 16",
        "DELETE FROM `items` WHERE `id` = 19",
        "DELETE FROM `items` WHERE `id` = 21",
+       // the rows of the master alone: one INSERT
        "INSERT INTO `items` (`id`, `code`, `name`, `price`, `born`, `stamp`, `ratio`)\r\n"
-       "VALUES(4, 'C4', 'Item 4', 5.00, '2020-01-05', '2021-02-03 08:05:06.125', 1)",
-       "INSERT INTO `items` (`id`, `code`, `name`, `price`, `born`, `stamp`, `ratio`)\r\n"
-       "VALUES(9, 'C9', 'Item 9', 11.25, '2020-01-10', '2021-02-03 13:05:06.125',  2.25)",
-       "INSERT INTO `items` (`id`, `code`, `name`, `price`, `born`, `stamp`, `ratio`)\r\n"
-       "VALUES(15, 'C15', 'Item 15', 18.75, '2020-01-16', '2021-02-03 19:05:06.125',  3.75)"});
+       "VALUES(4, 'C4', 'Item 4', 5.00, '2020-01-05', '2021-02-03 08:05:06.125', 1),\r\n"
+       "(9, 'C9', 'Item 9', 11.25, '2020-01-10', '2021-02-03 13:05:06.125',  2.25),\r\n"
+       "(15, 'C15', 'Item 15', 18.75, '2020-01-16', '2021-02-03 19:05:06.125',  3.75)"});
   EXPECT_EQ(run.Statements(), expected);
   // the script file: each statement, ";" and CR LF, nothing else
   std::string file;
@@ -214,7 +214,7 @@ TEST_F(TableDataLive, PostgreSQLMasterMakesTheMariaDBTargetEqualInWalkOrder) {
   second.cmp.CustomKeyFields = {"id"};
   ASSERT_TRUE(second.cmp.CompareData());
   EXPECT_EQ(second.Summary(), "Equal: 18, Inserted: 0, Updated: 0, Deleted: 0, All: 18.");
-  EXPECT_EQ(second.Statements(), Script({kMyHead, kMyNames, "USE dst"}, {}));
+  EXPECT_EQ(second.Statements(), Script({kMyHead, kMyZone, kMyNames, "USE dst"}, {}));
 }
 
 // The target's rows come through a cursor a few at a time while each
@@ -264,14 +264,12 @@ TEST_F(TableDataLive, KeysTheTargetComparesWithoutCaseAreDeletedBeforeTheMasters
   run.cmp.CustomKeyFields = {"code"};
   ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
   EXPECT_EQ(run.Summary(), "Equal: 1, Inserted: 4, Updated: 0, Deleted: 4, All: 9.");
-  EXPECT_EQ(run.Statements(), Script({kMyHead, kMyNames}, {"DELETE FROM `tags` WHERE `code` = 'A'",
+  EXPECT_EQ(run.Statements(), Script({kMyHead, kMyZone, kMyNames}, {"DELETE FROM `tags` WHERE `code` = 'A'",
                                                  "DELETE FROM `tags` WHERE `code` = 'C'",
                                                  "DELETE FROM `tags` WHERE `code` = 'b'",
                                                  "DELETE FROM `tags` WHERE `code` = 'e'",
-                                                 "INSERT INTO `tags` (`code`, `note`)\r\nVALUES('B', 'two')",
-                                                 "INSERT INTO `tags` (`code`, `note`)\r\nVALUES('a', 'one')",
-                                                 "INSERT INTO `tags` (`code`, `note`)\r\nVALUES('c', 'three')",
-                                                 "INSERT INTO `tags` (`code`, `note`)\r\nVALUES('d', 'five')"}));
+                                                 "INSERT INTO `tags` (`code`, `note`)\r\nVALUES('B', 'two'),\r\n"
+                                                 "('a', 'one'),\r\n('c', 'three'),\r\n('d', 'five')"}));
   TMySQLExec apply;
   Apply(apply, myDst);
   EXPECT_EQ(LiveValues(myDst, "SELECT BINARY code, note FROM tags ORDER BY BINARY code"),
@@ -322,15 +320,14 @@ TEST_F(TableDataLive, BlobValuesAreWrittenAsHexLiteralsAndExecutionRestoresTheir
   run.cmp.Encode = TqorEncode::encUTF8;
   ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
   const LiveLines expected =
-      Script({kMyHead, kMyNames}, {"UPDATE `files` SET \r\n`data`=X'00010203040506070809'\r\nWHERE `id` = 1",
+      Script({kMyHead, kMyZone, kMyNames}, {"UPDATE `files` SET \r\n`data`=X'00010203040506070809'\r\nWHERE `id` = 1",
                          "DELETE FROM `files` WHERE `id` = 5",
-                         "INSERT INTO `files` (`id`, `data`, `note`)\r\nVALUES(2, Null, 'b')",
-                         "INSERT INTO `files` (`id`, `data`, `note`)\r\nVALUES(3, X'FFFE00FD41', 'c')",
-                         "INSERT INTO `files` (`id`, `data`, `note`)\r\nVALUES(4, X'', 'd')"});
+                         "INSERT INTO `files` (`id`, `data`, `note`)\r\nVALUES(2, Null, 'b'),\r\n"
+                         "(3, X'FFFE00FD41', 'c'),\r\n(4, X'', 'd')"});
   EXPECT_EQ(run.Statements(), expected);
   const std::string script = ReadAll(dir + "/data.sql");
   EXPECT_EQ(script.substr(0, 3), "\xEF\xBB\xBF");
-  const std::string head = std::string(kMyHead) + ";\r\n" + kMyNames + ";\r\n" + kBegin + ";\r\nUPDATE";
+  const std::string head = std::string(kMyHead) + ";\r\n" + kMyZone + ";\r\n" + kMyNames + ";\r\n" + kBegin + ";\r\nUPDATE";
   EXPECT_EQ(script.substr(3, head.size()), head);
   EXPECT_FALSE(std::filesystem::exists(dir + "/data.LOB"));
 
@@ -360,9 +357,8 @@ TEST_F(TableDataLive, APostgreSQLScriptLoadedFromDiskRestoresTheBytesWrittenInli
   // text is a memo: a quoted literal, as bytea is a hex one
   EXPECT_EQ(run.Statements(),
             PgScript({"UPDATE files SET \r\ndata='\\x00010203'::bytea\r\nWHERE id = 1",
-                      "INSERT INTO files (id, data, note)\r\nVALUES(2, Null, 'b')",
-                      "INSERT INTO files (id, data, note)\r\nVALUES(3, '\\xFFFE00FD41'::bytea, 'c')",
-                      "INSERT INTO files (id, data, note)\r\nVALUES(4, '\\x'::bytea, 'd')",
+                      "INSERT INTO files (id, data, note)\r\nVALUES(2, Null, 'b'),\r\n"
+                      "(3, '\\xFFFE00FD41'::bytea, 'c'),\r\n(4, '\\x'::bytea, 'd')",
                       "DELETE FROM files WHERE id = 5"}));
   EXPECT_FALSE(std::filesystem::exists(dir + "/data.LOB"));
   TPGSQLExec apply;
@@ -383,8 +379,7 @@ TEST_F(TableDataLive, AnAllNullBlobColumnStillGivesAScriptThatRuns) {
   TPGSQLExec exec;
   Comparison run(pgSrc, pgDst, "nb", dir, exec);
   ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
-  EXPECT_EQ(run.Statements(), PgScript({"INSERT INTO nb (id, data)\r\nVALUES(1, Null)",
-                                        "INSERT INTO nb (id, data)\r\nVALUES(2, Null)"}));
+  EXPECT_EQ(run.Statements(), PgScript({"INSERT INTO nb (id, data)\r\nVALUES(1, Null),\r\n(2, Null)"}));
   EXPECT_FALSE(std::filesystem::exists(dir + "/data.LOB"));
   TPGSQLExec apply;
   Apply(apply, pgDst);
@@ -427,10 +422,10 @@ TEST_F(TableDataLive, AStoppedComparisonLeavesNoScriptToRun) {
   WriteFile("data.sql", "INSERT INTO t VALUES (99, NULL);\r\n");
   TPGSQLExec exec;
   Comparison run(pgSrc, pgDst, "t", dir, exec);
-  int statements = 0;
-  run.cmp.OnAddResultSQL = [&](TObject*, bool&, const std::string&, TStatType aType, const std::string&, TDbObject,
-                               TDbOperation) {
-    if (aType == TStatType::stInsert && ++statements == 2) run.cmp.Stop = true;
+  // stopped at the third master row, the two before it gathered for the
+  // script's INSERT
+  run.cmp.OnProgressUpdateMaster = [&](TObject*, int aRow, int) {
+    if (aRow == 3) run.cmp.Stop = true;
   };
   ASSERT_TRUE(run.cmp.CompareData());
   EXPECT_TRUE(run.cmp.Terminated());
@@ -511,7 +506,7 @@ TEST_F(TableDataLive, WithoutATargetEveryMasterRowBecomesAnInsert) {
   EXPECT_EQ(cmp.RecInserted, 2);
   EXPECT_EQ(ReadAll(dir + "/data.sql"),
             std::string(kPgHead) + ";\r\n" + kPgZone + ";\r\n" + kBegin +
-                ";\r\nINSERT INTO notes (id, body)\r\nVALUES(1, Null);\r\nINSERT INTO notes (id, body)\r\nVALUES(2, 'b');\r\n" +
+                ";\r\nINSERT INTO notes (id, body)\r\nVALUES(1, Null),\r\n(2, 'b');\r\n" +
                 kCommit + ";\r\n");
 }
 
@@ -534,7 +529,7 @@ TEST_F(TableDataLive, NullKeysPairUpThoughTheServersSortThemApart) {
   ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
   EXPECT_EQ(run.Summary(), "Equal: 2, Inserted: 1, Updated: 0, Deleted: 1, All: 4.");
   EXPECT_EQ(run.Statements(),
-            Script({kMyHead, kMyNames}, {"DELETE FROM `nk` WHERE `k` = 3", "INSERT INTO `nk` (`k`, `v`)\r\nVALUES(1, 'a')"}));
+            Script({kMyHead, kMyZone, kMyNames}, {"DELETE FROM `nk` WHERE `k` = 3", "INSERT INTO `nk` (`k`, `v`)\r\nVALUES(1, 'a')"}));
   TMySQLExec apply;
   Apply(apply, myDst);
   EXPECT_EQ(LiveValues(myDst, "SELECT k, v FROM nk ORDER BY k"), "-|n,1|a,2|b");
@@ -641,7 +636,7 @@ TEST_F(TableDataLive, AnAccessTableMakesAPostgreSQLTableEqual) {
   EXPECT_EQ(changed->Summary(), "Equal: 74, Inserted: 2, Updated: 1, Deleted: 1, All: 78.");
   LiveLines kinds;
   for (const std::string& statement : changed->Statements()) kinds.push_back(statement.substr(0, statement.find(' ')));
-  EXPECT_EQ(kinds, (LiveLines{"SET", "SET", "START", "INSERT", "INSERT", "UPDATE", "DELETE", "COMMIT"}));
+  EXPECT_EQ(kinds, (LiveLines{"SET", "SET", "START", "INSERT", "UPDATE", "DELETE", "COMMIT"}));
   TPGSQLExec apply2;
   Apply(apply2, pgDst);
   TPGSQLExec third;
@@ -685,7 +680,7 @@ TEST_F(TableDataLive, WithoutKeyFieldsAMariaDBTargetsOwnKeyPairsTheRows) {
   Comparison run(pgSrc, myDst, "kk", dir, exec);
   run.cmp.ScriptOptions.Connect = false;
   ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
-  EXPECT_EQ(run.Statements(), Script({kMyHead, kMyNames}, {"UPDATE `kk` SET \r\n`v`='b'\r\nWHERE `id` = 2"}));
+  EXPECT_EQ(run.Statements(), Script({kMyHead, kMyZone, kMyNames}, {"UPDATE `kk` SET \r\n`v`='b'\r\nWHERE `id` = 2"}));
   TMySQLExec apply;
   Apply(apply, myDst);
   EXPECT_EQ(LiveValues(myDst, "SELECT v, id FROM kk ORDER BY id"), "a|1,b|2");
@@ -750,7 +745,8 @@ TEST_F(TableDataLive, AMySQLDataScriptPinsItsSqlModeForTheMariaDBClient) {
   run.cmp.CustomKeyFields = {"id"};
   ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
   const std::string script = ReadAll(dir + "/data.sql");
-  EXPECT_TRUE(StartsText("SET sql_mode = 'STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION';\r\nSET NAMES utf8mb4;\r\nUSE dst;\r\n", script))
+  EXPECT_TRUE(StartsText("SET sql_mode = 'STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION';\r\nSET time_zone = '+00:00';\r\n"
+                         "SET NAMES utf8mb4;\r\nUSE dst;\r\n", script))
       << script;
 
   // The mariadb client on a server that reads no backslash escapes.
