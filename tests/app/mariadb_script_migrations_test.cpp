@@ -66,7 +66,8 @@ TEST_F(MariaDBScriptMigrations, APrefixAsLongAsItsColumnIsNoDifference) {
 }
 
 // The server keeps a BINARY(n) column's string default padded with zero
-// bytes to n ('' is n of them), a table's CHAR in character set binary as
+// bytes to n ('' is n of them), a hexadecimal default (0x41, as MySQL 8
+// writes it, or x'41') as its bytes, a table's CHAR in character set binary as
 // BINARY, and CHAR or BINARY without a length as one long: a script that
 // writes them plainly is no difference, and Compare & Update leaves none.
 TEST_F(MariaDBScriptMigrations, PaddedBinaryDefaultsAreNoDifference) {
@@ -74,13 +75,15 @@ TEST_F(MariaDBScriptMigrations, PaddedBinaryDefaultsAreNoDifference) {
       .Name = "binary defaults",
       .Master = "CREATE TABLE b (id int, a binary(4) DEFAULT '', s binary(3) DEFAULT 'a', e binary DEFAULT '',\n"
                 "  c char(4) CHARACTER SET binary DEFAULT '', v varbinary(4) DEFAULT '', f binary(3) DEFAULT 'abc',\n"
-                "  q binary(2) DEFAULT '''', g char DEFAULT 'x', n int);\n"
+                "  q binary(2) DEFAULT '''', g char DEFAULT 'x', h binary(2) DEFAULT 0x41, x varbinary(4) DEFAULT 0x4142,\n"
+                "  y varbinary(2) DEFAULT x'0a0B', n int);\n"
                 "CREATE TABLE u (c char(5) DEFAULT '', v varchar(3) DEFAULT '') CHARACTER SET binary;\n",
       .Target = "CREATE TABLE b (id int, a binary(4) DEFAULT '', s binary(3) DEFAULT 'a', e binary DEFAULT '',\n"
                 "  c char(4) CHARACTER SET binary DEFAULT '', v varbinary(4) DEFAULT '', f binary(3) DEFAULT 'abc',\n"
-                "  q binary(2) DEFAULT '''', g char DEFAULT 'x');\n"
+                "  q binary(2) DEFAULT '''', g char DEFAULT 'x', h binary(2) DEFAULT 0x41, x varbinary(4) DEFAULT 0x4142,\n"
+                "  y varbinary(2) DEFAULT x'0a0B');\n"
                 "CREATE TABLE u (c char(5) DEFAULT '', v varchar(3) DEFAULT '') CHARACTER SET binary;\n",
-      .Written = {"ALTER TABLE `b` ADD `n` INTEGER AFTER `g`;"},
+      .Written = {"ALTER TABLE `b` ADD `n` INTEGER AFTER `y`;"},
       .NotWritten = {"MODIFY"}};
   scenarios.Live(c, 3);
   // Compare & Update in one run on a database built from the target script.

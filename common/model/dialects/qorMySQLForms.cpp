@@ -1,6 +1,7 @@
 // The MySQL forms of the texts the server rewrites: routine and trigger
 // bodies, views and checks as a script writes them and as the server keeps
 // them reduce to one form.
+#include <charconv>
 #include "model/dialects/qorMySQLForms.h"
 
 #include <algorithm>
@@ -711,9 +712,24 @@ bool SameMySQLQuery(std::string_view a, std::string_view b) {
 namespace {
 
 // A string default of a BINARY(n) column as the server keeps it: padded
-// with zero bytes to its n bytes ('' is n zero bytes); another default as
-// it is.
-std::string MySQLPaddedBinaryDefault(const TFldData& aFld, const std::string& aDef) {
+// with zero bytes to its n bytes ('' is n zero bytes), a hexadecimal one
+// of a byte column as its bytes; another default as it is.
+std::string MySQLPaddedBinaryDefault(const TFldData& aFld, std::string aDef) {
+  const bool bytes_type = aFld.FieldType == TDBFieldType::iftBinary || aFld.FieldType == TDBFieldType::iftVarBinary;
+  // x'4142' (a script's or MySQL 8's 0x4142) is the bytes the server prints
+  // as 'AB'.
+  if (bytes_type && aDef.size() >= 3 && (aDef[0] == 'x' || aDef[0] == 'X') && aDef[1] == '\'' && aDef.back() == '\'' &&
+      aDef.size() % 2 != 0) {
+    std::string value;
+    bool ok = true;
+    for (std::size_t i = 2; ok && i + 1 < aDef.size(); i += 2) {
+      unsigned v = 0;
+      const auto r = std::from_chars(aDef.data() + i, aDef.data() + i + 2, v, 16);
+      ok = r.ec == std::errc() && r.ptr == aDef.data() + i + 2;
+      value += static_cast<char>(v);
+    }
+    if (ok) aDef = "'" + ReplaceAll(value, "'", "''") + "'";
+  }
   if (aFld.FieldType != TDBFieldType::iftBinary || aDef.size() < 2 || aDef.front() != '\'' || aDef.back() != '\'')
     return aDef;
   const std::size_t bytes = aFld.CharLength > 0 ? static_cast<std::size_t>(aFld.CharLength)

@@ -480,10 +480,29 @@ std::string TMySQLParser::ReadDefaultValue() {
       break;
     }
     case syFloatValue:
-    case syIntegerValue:
       text = StrVal;
       NextSym();
       break;
+    case syIntegerValue: {
+      const std::int32_t at = SyBegPos;
+      text = StrVal;
+      NextSym();
+      // 0x41 and 0b101 (MySQL 8 writes binary defaults so) scan as the
+      // number 0 and the name right after it: one literal to the server,
+      // kept in the x'...' / b'...' form the quoted literals take.
+      if (text == "0" && Sy == syIdent && SyBegPos == at + 1) {
+        const std::string digits = Ident.substr(1);
+        const char kind = static_cast<char>(Ident.empty() ? 0 : Ident[0] | 0x20);
+        const bool hex = kind == 'x' && !digits.empty() &&
+                         digits.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+        const bool bits = kind == 'b' && !digits.empty() && digits.find_first_not_of("01") == std::string::npos;
+        if (hex || bits) {
+          text = std::string(1, kind) + "'" + (hex && digits.size() % 2 != 0 ? "0" : "") + digits + "'";
+          NextSym();
+        }
+      }
+      break;
+    }
     case syCharsetIntro:
       NextCheck(syStringValue);
       [[fallthrough]];
