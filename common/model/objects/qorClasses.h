@@ -36,18 +36,20 @@ class TStatement : public TObject {
   std::string Caption() const;
   std::string ClassName() const override { return "TStatement"; }
 
+  // An update script of a large schema holds several statements per table:
+  // the small members share one word, so that a statement takes a smaller
+  // block of the heap.
   std::vector<std::string> Text;
   TStatType Typ = TStatType::stStatement;
+  bool Disabled = false;
+  bool Select = false;
+  TDbObject ObjType = TDbObject::dboUnknown;
   std::int32_t Line = 0;
   std::int32_t Len = 0;
-  bool Disabled = false;
-  TDbObject ObjType = TDbObject::dboUnknown;
   TDbOperation Operation = TDbOperation::odbUnknown;
   std::string ObjName;
   std::string OwnName;
-  std::string Shema;
   std::string Description;
-  bool Select = false;
   std::string ErrMsg;
   std::string Term;
 
