@@ -1201,6 +1201,13 @@ class TCustomObjs : public TObject {
   TDbObj* GrantToMergeInto(const TDbObj* aGrant);
   // Re-keys and re-sorts the grant list after merging changed grant texts.
   void SortGrants();
+  // The grants filed of aObject (its name and signature as one) in aSchema to
+  // aUser with aOption, revocations left out, found through the index
+  // AddGrant keeps rather than by a pass over the list. A grant whose option
+  // changed after it was filed may be among them: callers check what they
+  // need.
+  std::vector<TDbObj*> FiledGrants(const std::string& aSchema, const std::string& aObject, const std::string& aUser,
+                                   std::int32_t aOption);
   // A primary key filed for the table of that name (as the key holds it),
   // or null; found without a pass over the constraints. A key whose table is
   // renamed after filing is found under its old name only.

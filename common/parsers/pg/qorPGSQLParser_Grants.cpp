@@ -454,9 +454,16 @@ void TPGSQLParser::RevokePGGrant(const std::string& aSchema, const std::string& 
                                  const TGrantPrivilegeSet& aPrivileges, const std::vector<std::string>& aColumns,
                                  bool aOptionOnly) {
   if (!fGrantedKeys.contains(aSchema + '\0' + aObject + '\0' + aGrantee)) return;
-  std::vector<int> emptied;
-  for (int i = 0; i < Objs->Gnt.Count(); ++i) {
-    auto* gnt = ObjAs<TGntData>(Objs->Gnt[i]);
+  // The grants to take from are found through the grant index, not by a pass
+  // over every grant: a script of many objects revokes on each of them. This
+  // reader files grants with the option 0 or 1 only.
+  std::vector<TDbObj*> filed = Objs->FiledGrants(aSchema, aObject, aGrantee, 0);
+  for (TDbObj* gnt : Objs->FiledGrants(aSchema, aObject, aGrantee, 1)) filed.push_back(gnt);
+  std::sort(filed.begin(), filed.end());
+  filed.erase(std::unique(filed.begin(), filed.end()), filed.end());
+  std::vector<TDbObj*> emptied;
+  for (TDbObj* obj : filed) {
+    auto* gnt = ObjAs<TGntData>(obj);
     if (!gnt || gnt->Revoked || gnt->Schema() != aSchema || gnt->User != aGrantee ||
         gnt->GntObjName + gnt->Signature != aObject)
       continue;
@@ -467,9 +474,13 @@ void TPGSQLParser::RevokePGGrant(const std::string& aSchema, const std::string& 
       continue;
     }
     gnt->Privilege -= aPrivileges;
-    if (gnt->Privilege.Empty()) emptied.push_back(i);
+    if (gnt->Privilege.Empty()) emptied.push_back(gnt);
   }
-  for (auto it = emptied.rbegin(); it != emptied.rend(); ++it) Objs->Gnt.Delete(*it);
+  std::vector<int> positions;
+  for (const TDbObj* gnt : emptied) positions.push_back(Objs->Gnt.IndexOfObject(gnt));
+  std::sort(positions.begin(), positions.end());
+  for (auto it = positions.rbegin(); it != positions.rend(); ++it)
+    if (*it >= 0) Objs->Gnt.Delete(*it);
   if (aOptionOnly || !emptied.empty()) Objs->SortGrants();
 }
 
