@@ -85,7 +85,8 @@ void TPGSQLParser::ParseGrant(bool aRevoke, const std::vector<std::string>* aDef
   if (Objs) Objs->RightsStated = true;
   NextSym();
   bool optionOnly = false;
-  if (aRevoke && IsWord("GRANT")) {
+  // GRANT is a word the scanner knows: REVOKE GRANT OPTION FOR is read by its symbol.
+  if (aRevoke && (Sy == syGrant || IsWord("GRANT"))) {
     NextSym();
     MustBe("OPTION");
     NextSym();
