@@ -1208,6 +1208,10 @@ class TCustomObjs : public TObject {
   // need.
   std::vector<TDbObj*> FiledGrants(const std::string& aSchema, const std::string& aObject, const std::string& aUser,
                                    std::int32_t aOption);
+  // Takes the grant at aIndex of the grant list out and frees it, keeping the
+  // grant index in step (its reference to the grant is cleared with it)
+  // rather than having it made anew at the next lookup.
+  void DeleteGrant(int aIndex);
   // A primary key filed for the table of that name (as the key holds it),
   // or null; found without a pass over the constraints. A key whose table is
   // renamed after filing is found under its old name only.

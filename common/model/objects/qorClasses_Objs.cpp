@@ -397,6 +397,12 @@ std::vector<TDbObj*> TCustomObjs::FiledGrants(const std::string& aSchema, const 
   return found;
 }
 
+void TCustomObjs::DeleteGrant(int aIndex) {
+  const bool covered = fGrantsIndexed == Gnt.Count();
+  Gnt.Delete(aIndex);
+  if (covered) fGrantsIndexed = Gnt.Count();
+}
+
 void TCustomObjs::SortGrants() {
   Gnt.SetSorted(false);
   for (auto& entry : Gnt) entry.Name = entry.Obj->ObjKeyDef();
