@@ -207,6 +207,12 @@ TEST_F(PostgresRights, ScriptsCompareRightsAsTheServerHoldsThem) {
        ""},
       {"ALL less what was revoked", objects + "GRANT ALL ON t TO sv_dv;\nREVOKE TRUNCATE, TRIGGER ON t FROM sv_dv;\n",
        objects + "GRANT SELECT, INSERT, UPDATE, DELETE, REFERENCES ON t TO sv_dv;\n", ""},
+      {"a grant option and whole grants taken back",
+       objects + "GRANT SELECT ON t TO sv_dv WITH GRANT OPTION;\nGRANT INSERT ON t TO sv_dv;\n"
+                 "GRANT UPDATE (id), REFERENCES (id) ON t TO sv_dv;\n"
+                 "REVOKE GRANT OPTION FOR SELECT ON t FROM sv_dv;\nREVOKE INSERT ON t FROM sv_dv;\n"
+                 "REVOKE UPDATE (id) ON t FROM sv_dv;\nREVOKE ALL ON t FROM PUBLIC;\n",
+       objects + "GRANT SELECT ON t TO sv_dv;\nGRANT REFERENCES (id) ON t TO sv_dv;\n", ""},
       {"the owner's own rights are its default", objects,
        objects + "GRANT SELECT, INSERT ON t TO sv_owner;\nGRANT ALL ON t TO sv_owner WITH GRANT OPTION;\n", ""},
       {"no right is taken from the role that owns the master's object",

@@ -36,18 +36,20 @@ class TStatement : public TObject {
   std::string Caption() const;
   std::string ClassName() const override { return "TStatement"; }
 
+  // An update script of a large schema holds several statements per table:
+  // the small members share one word, so that a statement takes a smaller
+  // block of the heap.
   std::vector<std::string> Text;
   TStatType Typ = TStatType::stStatement;
+  bool Disabled = false;
+  bool Select = false;
+  TDbObject ObjType = TDbObject::dboUnknown;
   std::int32_t Line = 0;
   std::int32_t Len = 0;
-  bool Disabled = false;
-  TDbObject ObjType = TDbObject::dboUnknown;
   TDbOperation Operation = TDbOperation::odbUnknown;
   std::string ObjName;
   std::string OwnName;
-  std::string Shema;
   std::string Description;
-  bool Select = false;
   std::string ErrMsg;
   std::string Term;
 
@@ -1199,6 +1201,17 @@ class TCustomObjs : public TObject {
   TDbObj* GrantToMergeInto(const TDbObj* aGrant);
   // Re-keys and re-sorts the grant list after merging changed grant texts.
   void SortGrants();
+  // The grants filed of aObject (its name and signature as one) in aSchema to
+  // aUser with aOption, revocations left out, found through the index
+  // AddGrant keeps rather than by a pass over the list. A grant whose option
+  // changed after it was filed may be among them: callers check what they
+  // need.
+  std::vector<TDbObj*> FiledGrants(const std::string& aSchema, const std::string& aObject, const std::string& aUser,
+                                   std::int32_t aOption);
+  // Takes the grant at aIndex of the grant list out and frees it, keeping the
+  // grant index in step (its reference to the grant is cleared with it)
+  // rather than having it made anew at the next lookup.
+  void DeleteGrant(int aIndex);
   // A primary key filed for the table of that name (as the key holds it),
   // or null; found without a pass over the constraints. A key whose table is
   // renamed after filing is found under its old name only.

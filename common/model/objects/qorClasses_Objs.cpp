@@ -380,6 +380,29 @@ void TCustomObjs::IndexFiledGrant(TDbObj* aObj) {
   ++fGrantsIndexed;
 }
 
+std::vector<TDbObj*> TCustomObjs::FiledGrants(const std::string& aSchema, const std::string& aObject,
+                                              const std::string& aUser, std::int32_t aOption) {
+  if (fGrantsIndexed != Gnt.Count()) IndexGrants();
+  std::string key = aSchema;
+  key += '\0';
+  key += aObject;
+  key += '\0';
+  key += aUser;
+  key += '\0';
+  key += std::to_string(aOption);
+  std::vector<TDbObj*> found;
+  if (auto it = fGrantsByKey.find(key); it != fGrantsByKey.end())
+    for (const TDbObjRef& ref : it->second)
+      if (ref.get()) found.push_back(ref.get());
+  return found;
+}
+
+void TCustomObjs::DeleteGrant(int aIndex) {
+  const bool covered = fGrantsIndexed == Gnt.Count();
+  Gnt.Delete(aIndex);
+  if (covered) fGrantsIndexed = Gnt.Count();
+}
+
 void TCustomObjs::SortGrants() {
   Gnt.SetSorted(false);
   for (auto& entry : Gnt) entry.Name = entry.Obj->ObjKeyDef();

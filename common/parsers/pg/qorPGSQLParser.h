@@ -494,6 +494,18 @@ class TPGSQLParser : public TCustomSQLParser {
   // grantee): a REVOKE of anything else (pg_dump's REVOKE ... FROM PUBLIC of
   // every routine) finds nothing without a pass over the grants.
   std::unordered_set<std::string> fGrantedKeys;
+  // The grant list stands as SortGrants leaves it (each entry keyed by its
+  // grant's text, in order) while this reader has since only filed new
+  // grants or taken whole grants away: a REVOKE that empties grants then need
+  // not key and sort every grant again, which would make a script of many
+  // such REVOKEs quadratic. It holds for the model fSortedGrantsOf while its
+  // list has fSortedGrantCount entries.
+  const TCustomObjs* fSortedGrantsOf = nullptr;
+  int fSortedGrantCount = -1;
+  bool GrantsSorted() const;
+  void SortPGGrants();
+  // Files a grant (AddGrant), keeping track of whether the list stays sorted.
+  void FilePGGrant(std::unique_ptr<TGntData> aGrant);
   // ALTER DEFAULT PRIVILEGES read so far, in their order.
   struct TPGDefaultRight {
     std::string Schema;  // empty: every schema

@@ -85,7 +85,8 @@ void TPGSQLParser::ParseGrant(bool aRevoke, const std::vector<std::string>* aDef
   if (Objs) Objs->RightsStated = true;
   NextSym();
   bool optionOnly = false;
-  if (aRevoke && IsWord("GRANT")) {
+  // GRANT is a word the scanner knows: REVOKE GRANT OPTION FOR is read by its symbol.
+  if (aRevoke && (Sy == syGrant || IsWord("GRANT"))) {
     NextSym();
     MustBe("OPTION");
     NextSym();
@@ -289,7 +290,7 @@ void TPGSQLParser::ParseGrant(bool aRevoke, const std::vector<std::string>* aDef
         gnt->Privilege = privileges;
         gnt->Flds = item.Columns;
         fGrantedKeys.insert(target.Schema + '\0' + target.Name + target.Signature + '\0' + grantee);
-        Objs->AddGrant(std::move(gnt));
+        FilePGGrant(std::move(gnt));
       }
 }
 
@@ -315,13 +316,38 @@ void TPGSQLParser::SetPGDefaultRevoked(const std::string& aSchema, const std::st
   gnt->Revoked = true;
   // Filed once: a second REVOKE merges into the first.
   if (aRevoked) {
-    Objs->AddGrant(std::move(gnt));
+    FilePGGrant(std::move(gnt));
     return;
   }
   if (TDbObj* filed = Objs->GrantToMergeInto(gnt.get())) {
-    Objs->Gnt.Delete(Objs->Gnt.IndexOfObject(filed));
-    Objs->SortGrants();
+    const bool sorted = GrantsSorted();
+    Objs->DeleteGrant(Objs->Gnt.IndexOfObject(filed));
+    // Taking an entry out of a sorted list leaves it sorted.
+    if (sorted)
+      fSortedGrantCount = Objs->Gnt.Count();
+    else
+      SortPGGrants();
   }
+}
+
+bool TPGSQLParser::GrantsSorted() const {
+  return Objs && fSortedGrantsOf == Objs && fSortedGrantCount == Objs->Gnt.Count() && Objs->Gnt.Sorted();
+}
+
+void TPGSQLParser::SortPGGrants() {
+  Objs->SortGrants();
+  fSortedGrantsOf = Objs;
+  fSortedGrantCount = Objs->Gnt.Count();
+}
+
+void TPGSQLParser::FilePGGrant(std::unique_ptr<TGntData> aGrant) {
+  const bool sorted = GrantsSorted();
+  // A grant filed new goes in by its text, where sorting puts it; one merged
+  // into a filed grant changes that grant's text.
+  if (Objs->AddGrant(std::move(aGrant)) && sorted)
+    fSortedGrantCount = Objs->Gnt.Count();
+  else
+    fSortedGrantsOf = nullptr;
 }
 
 void TPGSQLParser::ParseAlterDefaultPrivileges() {
@@ -432,7 +458,7 @@ void TPGSQLParser::ApplyPGDefaultPrivileges(const std::string& aSchema, const st
       gnt->Option = option;
       gnt->Privilege = privileges;
       fGrantedKeys.insert(aSchema + '\0' + aName + aSignature + '\0' + grantee);
-      Objs->AddGrant(std::move(gnt));
+      FilePGGrant(std::move(gnt));
     }
   }
   if (ruleKind == TDbObject::dboFunction && !publicExecute)
@@ -454,23 +480,51 @@ void TPGSQLParser::RevokePGGrant(const std::string& aSchema, const std::string& 
                                  const TGrantPrivilegeSet& aPrivileges, const std::vector<std::string>& aColumns,
                                  bool aOptionOnly) {
   if (!fGrantedKeys.contains(aSchema + '\0' + aObject + '\0' + aGrantee)) return;
-  std::vector<int> emptied;
-  for (int i = 0; i < Objs->Gnt.Count(); ++i) {
-    auto* gnt = ObjAs<TGntData>(Objs->Gnt[i]);
+  // The grants to take from are found through the grant index, not by a pass
+  // over every grant: a script of many objects revokes on each of them. This
+  // reader files grants with the option 0 or 1 only.
+  std::vector<TDbObj*> filed = Objs->FiledGrants(aSchema, aObject, aGrantee, 0);
+  for (TDbObj* gnt : Objs->FiledGrants(aSchema, aObject, aGrantee, 1)) filed.push_back(gnt);
+  std::sort(filed.begin(), filed.end());
+  filed.erase(std::unique(filed.begin(), filed.end()), filed.end());
+  const bool sorted = GrantsSorted();
+  bool keptChanged = false;  // a grant that stays was changed
+  std::vector<TDbObj*> emptied;
+  for (TDbObj* obj : filed) {
+    auto* gnt = ObjAs<TGntData>(obj);
     if (!gnt || gnt->Revoked || gnt->Schema() != aSchema || gnt->User != aGrantee ||
         gnt->GntObjName + gnt->Signature != aObject)
       continue;
     if (gnt->Flds != aColumns && !(aColumns.empty() && !gnt->Flds.empty())) continue;
     if (aOptionOnly) {
       // The privilege stays, without its grant option: filed again.
-      if (gnt->Option == 1 && !(gnt->Privilege * aPrivileges).Empty()) gnt->Option = 0;
+      if (gnt->Option == 1 && !(gnt->Privilege * aPrivileges).Empty()) {
+        gnt->Option = 0;
+        keptChanged = true;
+      }
       continue;
     }
+    const TGrantPrivilegeSet held = gnt->Privilege;
     gnt->Privilege -= aPrivileges;
-    if (gnt->Privilege.Empty()) emptied.push_back(i);
+    if (gnt->Privilege.Empty())
+      emptied.push_back(gnt);
+    else if (gnt->Privilege != held)
+      keptChanged = true;
   }
-  for (auto it = emptied.rbegin(); it != emptied.rend(); ++it) Objs->Gnt.Delete(*it);
-  if (aOptionOnly || !emptied.empty()) Objs->SortGrants();
+  std::vector<int> positions;
+  for (const TDbObj* gnt : emptied) positions.push_back(Objs->Gnt.IndexOfObject(gnt));
+  std::sort(positions.begin(), positions.end());
+  for (auto it = positions.rbegin(); it != positions.rend(); ++it)
+    if (*it >= 0) Objs->DeleteGrant(*it);
+  if (aOptionOnly || !emptied.empty()) {
+    // Taking entries out of a sorted list leaves it sorted.
+    if (sorted && !keptChanged)
+      fSortedGrantCount = Objs->Gnt.Count();
+    else
+      SortPGGrants();
+  } else if (keptChanged) {
+    fSortedGrantsOf = nullptr;
+  }
 }
 
 void TPGSQLParser::NormalizePGGrants() {
@@ -536,6 +590,8 @@ void TPGSQLParser::NormalizePGGrants() {
   }
   for (auto it = emptied.rbegin(); it != emptied.rend(); ++it) Objs->Gnt.Delete(*it);
   Objs->SortGrants();
+  // What follows may change the grants behind this reader's back.
+  fSortedGrantsOf = nullptr;
 }
 
 void TPGSQLParser::LinkGrants() {
