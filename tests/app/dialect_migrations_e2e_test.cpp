@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BuildPaths.h"
+#include "PostgresMigrationScripts.h"
 #include "ProcessTempDir.h"
 #include "ProgramRunner.h"
 
@@ -129,47 +130,8 @@ TEST_F(DialectMigrations, PostgreSQLRenamesAndSchemaMovesAreFollowed) {
        "ALTER TABLE public.t ALTER COLUMN new SET NOT NULL;\n"
        "ALTER TABLE public.t ADD COLUMN c integer, DROP COLUMN IF EXISTS new;\n",
        "CREATE TABLE public.t (id integer, old integer, c integer);\n"},
-      // The server binds a default's nextval to the sequence itself, and
-      // keeps a serial column's sequence under its first name.
       {kPostgreSQL, "sequences renamed and moved, with the defaults that draw from them, and one dropped with its column",
-       "CREATE SCHEMA other;\n"
-       "CREATE SEQUENCE public.s;\n"
-       "CREATE TABLE public.t (id integer DEFAULT nextval('public.s'::regclass) NOT NULL, b integer DEFAULT nextval('s'));\n"
-       "ALTER SEQUENCE public.s RENAME TO s2;\n"
-       "CREATE SEQUENCE public.q;\n"
-       "CREATE TABLE public.z (id integer DEFAULT nextval('public.q'));\n"
-       "ALTER SEQUENCE public.q SET SCHEMA other;\n"
-       "CREATE SEQUENCE public.r;\n"
-       "CREATE TABLE public.y (id integer DEFAULT nextval('r'::regclass));\n"
-       "ALTER TABLE public.r SET SCHEMA other;\n"
-       "ALTER TABLE other.r RENAME TO r2;\n"
-       "CREATE TABLE public.u (id serial, x integer);\n"
-       "ALTER TABLE public.u RENAME TO u2;\n"
-       "ALTER TABLE public.u2 RENAME id TO ident;\n"
-       "CREATE TABLE public.w (id integer NOT NULL);\n"
-       "CREATE SEQUENCE public.w_id_seq AS integer;\n"
-       "ALTER SEQUENCE public.w_id_seq OWNED BY public.w.id;\n"
-       "ALTER TABLE ONLY public.w ALTER COLUMN id SET DEFAULT nextval('public.w_id_seq'::regclass);\n"
-       "ALTER TABLE public.w SET SCHEMA other;\n"
-       "CREATE TABLE public.v (id serial);\n"
-       "ALTER TABLE public.v SET SCHEMA other;\n"
-       "CREATE TABLE public.d (id integer NOT NULL, x integer);\n"
-       "CREATE SEQUENCE public.ds AS integer;\n"
-       "ALTER SEQUENCE public.ds OWNED BY public.d.x;\n"
-       "ALTER TABLE public.d DROP COLUMN x;\n",
-       "CREATE SCHEMA other;\n"
-       "CREATE SEQUENCE public.s2;\n"
-       "CREATE TABLE public.t (id integer DEFAULT nextval('public.s2'::regclass) NOT NULL, b integer DEFAULT nextval('public.s2'::regclass));\n"
-       "CREATE SEQUENCE other.q;\n"
-       "CREATE TABLE public.z (id integer DEFAULT nextval('other.q'::regclass));\n"
-       "CREATE SEQUENCE other.r2;\n"
-       "CREATE TABLE public.y (id integer DEFAULT nextval('other.r2'::regclass));\n"
-       "CREATE SEQUENCE public.u_id_seq AS integer;\n"
-       "CREATE TABLE public.u2 (ident integer DEFAULT nextval('public.u_id_seq'::regclass) NOT NULL, x integer);\n"
-       "ALTER SEQUENCE public.u_id_seq OWNED BY public.u2.ident;\n"
-       "CREATE TABLE other.w (id serial);\n"
-       "CREATE TABLE other.v (id serial);\n"
-       "CREATE TABLE public.d (id integer NOT NULL);\n"},
+       testutil::kPGSequenceMovesScript, testutil::kPGSequenceMovesEndState},
   };
   for (const TMigration& c : cases) ExpectEndState(c);
 }
@@ -188,28 +150,7 @@ TEST_F(DialectMigrations, PostgreSQLBackslashStringsFollowStandardConformingStri
                   "COMMENT ON COLUMN public.t.c IS 'a\\b';\n"});
   // Old pg_dump wrote function bodies as such literals, over several lines.
   ExpectEndState({kPostgreSQL, "function bodies in quotes with backslash escapes",
-                  "SET standard_conforming_strings = off;\n"
-                  "CREATE FUNCTION public.f(text) RETURNS text\n"
-                  "    AS '\n"
-                  "BEGIN\n"
-                  "  -- a tab:\\t, a quote: \\' and a backslash: \\\\ and an octal \\101\n"
-                  "  RETURN $1 || \\'it\\'\\'s\\' || ''\\\\n'' || E\\'x\\\\\\\\y\\';\n"
-                  "END;'\n"
-                  "    LANGUAGE plpgsql;\n"
-                  "CREATE FUNCTION public.g(integer) RETURNS integer\n"
-                  "    AS 'SELECT $1 + 1'\n"
-                  "    LANGUAGE sql;\n"
-                  "SET standard_conforming_strings = on;\n",
-                  "CREATE FUNCTION public.f(text) RETURNS text\n"
-                  "    AS $$\n"
-                  "BEGIN\n"
-                  "  -- a tab:\t, a quote: ' and a backslash: \\ and an octal A\n"
-                  "  RETURN $1 || 'it''s' || '\\n' || E'x\\\\y';\n"
-                  "END;$$\n"
-                  "    LANGUAGE plpgsql;\n"
-                  "CREATE FUNCTION public.g(integer) RETURNS integer\n"
-                  "    AS $$SELECT $1 + 1$$\n"
-                  "    LANGUAGE sql;\n"});
+                  testutil::kPGQuotedBodiesScript, testutil::kPGQuotedBodiesEndState});
 }
 
 TEST_F(DialectMigrations, MySQLOtherDatabasesRenamesAndReplacedTables) {

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "PostgresMigrationScripts.h"
 #include "ScenarioRunner.h"
 #include "SorvaneRun.h"
 #include "postgres_harness.h"
@@ -66,49 +67,13 @@ TEST_F(PostgresMigrations, ScriptEqualsTheDatabasePsqlBuildsFromIt) {
                  "COMMENT ON TABLE public.m IS 'x''; ALTER TABLE public.m DROP COLUMN memo; --';\n",
        .Update = ""},
       {.Name = "columns named old and new; sequences renamed and moved, with the defaults that draw from them, and one dropped with its column",
-       .Master = "CREATE SCHEMA other;\n"
-                 "CREATE SEQUENCE public.s;\n"
-                 "CREATE TABLE public.t (id integer DEFAULT nextval('public.s'::regclass) NOT NULL, b integer DEFAULT nextval('s'));\n"
-                 "ALTER SEQUENCE public.s RENAME TO s2;\n"
-                 "CREATE SEQUENCE public.q;\n"
-                 "CREATE TABLE public.z (id integer DEFAULT nextval('public.q'));\n"
-                 "ALTER SEQUENCE public.q SET SCHEMA other;\n"
-                 "CREATE SEQUENCE public.r;\n"
-                 "CREATE TABLE public.y (id integer DEFAULT nextval('r'::regclass));\n"
-                 "ALTER TABLE public.r SET SCHEMA other;\n"
-                 "ALTER TABLE other.r RENAME TO r2;\n"
-                 "CREATE TABLE public.u (id serial, x integer);\n"
-                 "ALTER TABLE public.u RENAME TO u2;\n"
-                 "ALTER TABLE public.u2 RENAME id TO ident;\n"
-                 "CREATE TABLE public.w (id integer NOT NULL);\n"
-                 "CREATE SEQUENCE public.w_id_seq AS integer;\n"
-                 "ALTER SEQUENCE public.w_id_seq OWNED BY public.w.id;\n"
-                 "ALTER TABLE ONLY public.w ALTER COLUMN id SET DEFAULT nextval('public.w_id_seq'::regclass);\n"
-                 "ALTER TABLE public.w SET SCHEMA other;\n"
-                 "CREATE TABLE public.v (id serial);\n"
-                 "ALTER TABLE public.v SET SCHEMA other;\n"
-                 "CREATE TABLE public.d (id integer NOT NULL, x integer);\n"
-                 "CREATE SEQUENCE public.ds AS integer;\n"
-                 "ALTER SEQUENCE public.ds OWNED BY public.d.x;\n"
-                 "ALTER TABLE public.d DROP COLUMN x;\n"
+       .Master = std::string(testutil::kPGSequenceMovesScript) +
                  "CREATE TABLE public.o (id integer, old integer, new integer, a integer, b integer);\n"
                  "ALTER TABLE public.o DROP COLUMN old;\n"
                  "ALTER TABLE public.o DROP new;\n"
                  "ALTER TABLE public.o RENAME COLUMN a TO old;\n"
                  "ALTER TABLE public.o RENAME b TO new;\n",
-       .Target = "CREATE SCHEMA other;\n"
-                 "CREATE SEQUENCE public.s2;\n"
-                 "CREATE TABLE public.t (id integer DEFAULT nextval('public.s2'::regclass) NOT NULL, b integer DEFAULT nextval('public.s2'::regclass));\n"
-                 "CREATE SEQUENCE other.q;\n"
-                 "CREATE TABLE public.z (id integer DEFAULT nextval('other.q'::regclass));\n"
-                 "CREATE SEQUENCE other.r2;\n"
-                 "CREATE TABLE public.y (id integer DEFAULT nextval('other.r2'::regclass));\n"
-                 "CREATE SEQUENCE public.u_id_seq AS integer;\n"
-                 "CREATE TABLE public.u2 (ident integer DEFAULT nextval('public.u_id_seq'::regclass) NOT NULL, x integer);\n"
-                 "ALTER SEQUENCE public.u_id_seq OWNED BY public.u2.ident;\n"
-                 "CREATE TABLE other.w (id serial);\n"
-                 "CREATE TABLE other.v (id serial);\n"
-                 "CREATE TABLE public.d (id integer NOT NULL);\n"
+       .Target = std::string(testutil::kPGSequenceMovesEndState) +
                  "CREATE TABLE public.o (id integer, old integer, new integer);\n",
        .Update = ""},
   };
@@ -117,28 +82,8 @@ TEST_F(PostgresMigrations, ScriptEqualsTheDatabasePsqlBuildsFromIt) {
   // Function bodies as old pg_dump wrote them: in quotes, with backslash
   // escapes and line breaks.
   scenarios.Live({.Name = "function bodies in quotes with backslash escapes",
-                  .Master = "SET standard_conforming_strings = off;\n"
-                  "CREATE FUNCTION public.f(text) RETURNS text\n"
-                  "    AS '\n"
-                  "BEGIN\n"
-                  "  -- a tab:\\t, a quote: \\' and a backslash: \\\\ and an octal \\101\n"
-                  "  RETURN $1 || \\'it\\'\\'s\\' || ''\\\\n'' || E\\'x\\\\\\\\y\\';\n"
-                  "END;'\n"
-                  "    LANGUAGE plpgsql;\n"
-                  "CREATE FUNCTION public.g(integer) RETURNS integer\n"
-                  "    AS 'SELECT $1 + 1'\n"
-                  "    LANGUAGE sql;\n"
-                  "SET standard_conforming_strings = on;\n",
-                  .Target = "CREATE FUNCTION public.f(text) RETURNS text\n"
-                  "    AS $$\n"
-                  "BEGIN\n"
-                  "  -- a tab:\t, a quote: ' and a backslash: \\ and an octal A\n"
-                  "  RETURN $1 || 'it''s' || '\\n' || E'x\\\\y';\n"
-                  "END;$$\n"
-                  "    LANGUAGE plpgsql;\n"
-                  "CREATE FUNCTION public.g(integer) RETURNS integer\n"
-                  "    AS $$SELECT $1 + 1$$\n"
-                  "    LANGUAGE sql;\n",
+                  .Master = testutil::kPGQuotedBodiesScript,
+                  .Target = testutil::kPGQuotedBodiesEndState,
                   .Update = ""},
                  11);
 }
