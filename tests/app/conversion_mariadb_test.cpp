@@ -161,7 +161,14 @@ TEST_F(ConvertIntoMariaDB, AnApplicationsPostgreSQLSchemaConvertsAsShipped) {
        {"`key` VARCHAR(20)", "`select` INTEGER", "`role` ENUM('app-user', 'app-manager', 'app-admin')",
         "`id` BIGINT NOT NULL AUTO_INCREMENT"},
        {"View public.open_tasks is left out"}},
-      {"webmail", 5, ReadFile(kIntoMariaDBData + "roundcube-pg.sql"), {}, {}},
+      // A unique key is the unique index MySQL keeps, an unnamed one named
+      // after its first column.
+      {"webmail", 5, ReadFile(kIntoMariaDBData + "roundcube-pg.sql"),
+       {"`user_id` INTEGER NOT NULL AUTO_INCREMENT", "UNIQUE KEY `users_username_key` (`username`, `mail_host`)",
+        "UNIQUE KEY `user_id` (`user_id`, `language`)", "`reply-to` VARCHAR(128)",
+        "`created` DATETIME(6) NOT NULL DEFAULT CURRENT_TIMESTAMP(6)", "`preferences` LONGTEXT NOT NULL DEFAULT ''"},
+       {"Sequence public.users_seq is left out", "Column users.created: TIMESTAMP WITH TIME ZONE becomes DATETIME",
+        "Column session.changed: the default current_timestamp is left out"}},
   };
   for (const TIntoMariaDB& c : cases) {
     IntoEmpty(c);

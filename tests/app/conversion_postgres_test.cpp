@@ -135,7 +135,12 @@ TEST_F(ConvertIntoPostgres, AnApplicationsMySQLSchemaConvertsAsShipped) {
       {"project board", 2, ReadFile(kIntoPostgresData + "board-mysql.sql"),
        {"id bigserial not null", "key varchar(20)", "public.users_role"},
        {"Index tasks_search_idx of tasks is left out"}},
-      {"webmail", 2, ReadFile(kIntoPostgresData + "roundcube-mysql.sql"), {}, {}},
+      // Index names, a table's own in MySQL, share the schema in PostgreSQL.
+      {"webmail", 2, ReadFile(kIntoPostgresData + "roundcube-mysql.sql"),
+       {"user_id bigserial not null", "uid bigint not null default 0", "\"reply-to\" varchar(128)",
+        "created timestamp not null default '1000-01-01 00:00:00'",
+        "CREATE UNIQUE INDEX username ON public.users(username, mail_host)",
+        "CREATE INDEX cache_messages_changed_index ON public.cache_messages(changed)"}},
   };
   int n = 0;
   for (const TIntoPostgres& c : cases) {
