@@ -518,6 +518,33 @@ TEST_F(Convert, FirebirdMasterToMySQL) {
             "\r\n");
 }
 
+// MySQL keeps a unique key as its unique index, as the MySQL reader reads a
+// live database: a named key keeps its name, an unnamed one takes its first
+// column's, numbered on where an index of the table holds that name already.
+TEST_F(Convert, UniqueKeysIntoMySQLAreTheIndexesTheServerKeeps) {
+  Wire(dbPostgreSQL, dbMySQL);
+  Table(M(), "t", {{.Name = "a"}, {.Name = "b"}, {.Name = "c"}}, "public");
+  Table(M(), "u", {{.Name = "a"}}, "public");
+  Index(M(), "a", "t", {"c"});
+  Key(M(), TConstraintType::ctUnique, "", "t", {"a", "b"}, "public");
+  Key(M(), TConstraintType::ctUnique, "uq_t_c", "t", {"c"}, "public");
+  Key(M(), TConstraintType::ctUnique, "", "t", {"b"}, "public");
+  Key(M(), TConstraintType::ctUnique, "", "u", {"a"}, "public");
+  ASSERT_TRUE(cmp.ExtractDatabases());
+  for (const auto& entry : M().Ctr)
+    EXPECT_NE(dynamic_cast<TCtrData*>(entry.Obj.get())->ctType(), TConstraintType::ctUnique) << entry.Name;
+  std::vector<std::string> indexes;
+  for (const auto& entry : M().Idx) {
+    const auto* idx = dynamic_cast<TIdxData*>(entry.Obj.get());
+    std::string columns;
+    for (int i = 0; i < idx->Flds.Count(); ++i) columns += (i ? "," : "") + idx->Flds.Names(i);
+    indexes.push_back(idx->TblName.str() + "." + idx->ObjName() + (idx->Unique ? " unique (" : " (") + columns + ")");
+  }
+  std::sort(indexes.begin(), indexes.end());
+  EXPECT_EQ(indexes, (std::vector<std::string>{"t.a (c)", "t.a_2 unique (a,b)", "t.b unique (b)",
+                                               "t.uq_t_c unique (c)", "u.a unique (a)"}));
+}
+
 // Firebird's VICTIM, read there in any letter case, is the target's VICTIM
 // (MySQL and PostgreSQL tell letter case apart), and so are its columns,
 // key and index: the table is neither made anew nor dropped, and nothing

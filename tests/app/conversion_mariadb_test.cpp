@@ -60,6 +60,19 @@ class ConvertIntoMariaDB : public testutil::MariaDBSorvaneTest {
     const std::string second = Compare(c.MasterType, db, "again.sql", &again);
     EXPECT_NE(second.find(testutil::kNoDifferenceSaid), std::string::npos) << second << again << update;
   }
+  // The case's master made by the program's own executor (-u) in another
+  // empty database, compared again.
+  void ByProgramIntoEmpty(const TIntoMariaDB& c) {
+    SCOPED_TRACE(c.Name + " by the program");
+    run.WriteFile("master.sql", c.Master);
+    const std::string db = EmptyDatabase("convu");
+    run.WriteSettings("[Database]\nDatabaseTypeM=" + std::to_string(c.MasterType) + "\nDatabaseTypeT=2\n");
+    const RunResult u = run.Sorvane({"-m:master.sql", "-tdb:" + db, "-u", "-r:executed.sql"});
+    EXPECT_NE(u.Err.find("< Script executed successfully! >"), std::string::npos) << u.Err << run.Read("executed.sql");
+    std::string again;
+    const std::string second = Compare(c.MasterType, db, "again-u.sql", &again);
+    EXPECT_NE(second.find(testutil::kNoDifferenceSaid), std::string::npos) << second << again;
+  }
 };
 
 }  // namespace
@@ -140,12 +153,27 @@ TEST_F(ConvertIntoMariaDB, EachSourceTypeIsMadeAndComparesEqual) {
   for (const TIntoMariaDB& c : cases) IntoEmpty(c);
 }
 
-// The PostgreSQL schema of an application converts into MariaDB as shipped.
+// The PostgreSQL schemas of applications convert into MariaDB as shipped,
+// made by the mariadb client and by the program's own executor.
 TEST_F(ConvertIntoMariaDB, AnApplicationsPostgreSQLSchemaConvertsAsShipped) {
-  IntoEmpty({"project board", 5, ReadFile(kIntoMariaDBData + "board-pg.sql"),
-             {"`key` VARCHAR(20)", "`select` INTEGER", "`role` ENUM('app-user', 'app-manager', 'app-admin')",
-              "`id` BIGINT NOT NULL AUTO_INCREMENT"},
-             {"View public.open_tasks is left out"}});
+  const TIntoMariaDB cases[] = {
+      {"project board", 5, ReadFile(kIntoMariaDBData + "board-pg.sql"),
+       {"`key` VARCHAR(20)", "`select` INTEGER", "`role` ENUM('app-user', 'app-manager', 'app-admin')",
+        "`id` BIGINT NOT NULL AUTO_INCREMENT"},
+       {"View public.open_tasks is left out"}},
+      // A unique key is the unique index MySQL keeps, an unnamed one named
+      // after its first column.
+      {"webmail", 5, ReadFile(kIntoMariaDBData + "roundcube-pg.sql"),
+       {"`user_id` INTEGER NOT NULL AUTO_INCREMENT", "UNIQUE KEY `users_username_key` (`username`, `mail_host`)",
+        "UNIQUE KEY `user_id` (`user_id`, `language`)", "`reply-to` VARCHAR(128)",
+        "`created` DATETIME(6) NOT NULL DEFAULT CURRENT_TIMESTAMP(6)", "`preferences` LONGTEXT NOT NULL DEFAULT ''"},
+       {"Sequence public.users_seq is left out", "Column users.created: TIMESTAMP WITH TIME ZONE becomes DATETIME",
+        "Column session.changed: the default current_timestamp is left out"}},
+  };
+  for (const TIntoMariaDB& c : cases) {
+    IntoEmpty(c);
+    ByProgramIntoEmpty(c);
+  }
 }
 
 // pg_dump's --quote-all-identifiers form, as pg_dump 15 wrote it of a live

@@ -59,6 +59,19 @@ class ConvertIntoPostgres : public testutil::PostgresSorvaneTest {
     CompareWith(c.MasterType, "again.sql", &again);
     EXPECT_EQ(again, "") << update;
   }
+  // The case's master made by the program's own executor (-u) in another
+  // empty database, compared again.
+  void ByProgramIntoEmpty(const TIntoPostgres& c, int n) {
+    SCOPED_TRACE(c.Name + " by the program");
+    run.WriteFile("master.sql", c.Master);
+    Database("conv" + std::to_string(n) + "u");
+    run.WriteSettings("[Database]\nDatabaseTypeM=" + std::to_string(c.MasterType) + "\nDatabaseTypeT=5\n");
+    const RunResult u = run.Sorvane({"-m:master.sql", "-tdb:T", "-u", "-r:executed.sql"});
+    EXPECT_NE(u.Err.find("< Script executed successfully! >"), std::string::npos) << u.Err << run.Read("executed.sql");
+    std::string again;
+    CompareWith(c.MasterType, "again-u.sql", &again);
+    EXPECT_EQ(again, "") << run.Read("executed.sql");
+  }
 };
 
 }  // namespace
@@ -115,12 +128,25 @@ TEST_F(ConvertIntoPostgres, EachSourceTypeIsMadeAndComparesEqual) {
   for (const TIntoPostgres& c : cases) IntoEmpty(c, ++n);
 }
 
-// The MySQL schema of an application converts into PostgreSQL as shipped.
+// The MySQL schemas of applications convert into PostgreSQL as shipped, made
+// by psql and by the program's own executor.
 TEST_F(ConvertIntoPostgres, AnApplicationsMySQLSchemaConvertsAsShipped) {
-  IntoEmpty({"project board", 2, ReadFile(kIntoPostgresData + "board-mysql.sql"),
-             {"id bigserial not null", "key varchar(20)", "public.users_role"},
-             {"Index tasks_search_idx of tasks is left out"}},
-            1);
+  const TIntoPostgres cases[] = {
+      {"project board", 2, ReadFile(kIntoPostgresData + "board-mysql.sql"),
+       {"id bigserial not null", "key varchar(20)", "public.users_role"},
+       {"Index tasks_search_idx of tasks is left out"}},
+      // Index names, a table's own in MySQL, share the schema in PostgreSQL.
+      {"webmail", 2, ReadFile(kIntoPostgresData + "roundcube-mysql.sql"),
+       {"user_id bigserial not null", "uid bigint not null default 0", "\"reply-to\" varchar(128)",
+        "created timestamp not null default '1000-01-01 00:00:00'",
+        "CREATE UNIQUE INDEX username ON public.users(username, mail_host)",
+        "CREATE INDEX cache_messages_changed_index ON public.cache_messages(changed)"}},
+  };
+  int n = 0;
+  for (const TIntoPostgres& c : cases) {
+    IntoEmpty(c, ++n);
+    ByProgramIntoEmpty(c, n);
+  }
 }
 
 // A target made before from Oracle's TIMESTAMP WITH TIME ZONE as a plain

@@ -495,6 +495,45 @@ void FoldDomain(TFldData& aFld, const qor::TObjs& aModel) {
   aFld.EditRare().DomainSchema.clear();
 }
 
+// MySQL keeps a unique key as its unique index, named as written or after its
+// first column (<column>_2 and on where that is taken), as its reader holds
+// it: the converted master holds it so too, so that a second comparison
+// pairs it with the index the server made.
+void UniqueKeysAsIndexes(qor::TObjs& aModel) {
+  std::set<std::pair<std::string, std::string>> taken;  // table, index name, in capitals
+  for (const auto& entry : aModel.Idx)
+    if (const TIdxData* idx = entry.Obj.get()) taken.emplace(UpperCase(idx->TblName), UpperCase(idx->ObjName()));
+  std::vector<std::unique_ptr<TIdxData>> added;
+  for (int i = aModel.Ctr.Count() - 1; i >= 0; --i) {
+    TCtrData* ctr = aModel.Ctr[i];
+    if (!ctr || ctr->ctType() != TConstraintType::ctUnique || ctr->Flds.Empty()) continue;
+    auto idx = std::make_unique<TIdxData>(&aModel);
+    idx->Unique = true;
+    idx->TblName = ctr->TblName();
+    idx->SetSchema(ctr->Schema());
+    if (!ctr->Description().empty()) idx->SetDescription(ctr->Description());
+    for (int f = 0; f < ctr->Flds.Count(); ++f) idx->Flds.Add(ctr->Flds.Names(f), nullptr);
+    added.push_back(std::move(idx));
+    aModel.RemoveDepend(ctr);
+    // The names are given in the tables' order below; the key's own name is kept.
+    added.back()->SetObjName(ctr->ObjName());
+    aModel.Ctr.Delete(i);
+  }
+  std::reverse(added.begin(), added.end());
+  for (auto& idx : added)
+    if (!idx->ObjName().empty()) taken.emplace(UpperCase(idx->TblName), UpperCase(idx->ObjName()));
+  for (auto& idx : added) {
+    if (!idx->ObjName().empty()) continue;
+    const std::string table = UpperCase(idx->TblName);
+    const std::string base = idx->Flds.Names(0);
+    std::string name = base;
+    for (int n = 2; taken.contains({table, UpperCase(name)}); ++n) name = base + "_" + std::to_string(n);
+    taken.emplace(table, UpperCase(name));
+    idx->SetObjName(name);
+  }
+  for (auto& idx : added) aModel.AddObj(std::move(idx));
+}
+
 // MySQL makes an index for each foreign key whose columns lead no index or
 // key of the table, named after the key (or its first column where it has
 // no name), and keeps it: the converted master holds it as well, so that
@@ -771,6 +810,7 @@ void TSorvane::ConvertMasterToMySQL() {
     DescToColumnOrder(*idx);
   }
 
+  UniqueKeysAsIndexes(*m);
   AddForeignKeyIndexes(*m);
 
   m->SetDatabaseType(dbMySQL);
