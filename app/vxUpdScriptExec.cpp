@@ -52,11 +52,11 @@ TSQLExec* AimExecutorAt(TqorDataMod& aDataMod, const TDatabaseData& aAlias) {
 }
 
 bool ExecuteOneStatement(TSQLExec& aExec, TStatement& aStatement) {
-  aStatement.ErrMsg.clear();
+  aStatement.ErrMsg().clear();
   aExec.ConnectToDatabase();
   aExec.ExecuteStatement(&aStatement);
   aExec.DisconnectFromDatabase();
-  return aStatement.ErrMsg.empty();
+  return aStatement.ErrMsg().empty();
 }
 
 }  // namespace qor
@@ -139,7 +139,7 @@ int CountStatements(const TCustomSQLExec& aExec, bool (*aWhich)(std::string_view
     const TStatement* st = aExec.GetStatement(i);
     if (st->Disabled) continue;
     std::string text;
-    for (const std::string& line : st->Text) text += line + '\n';
+    for (const std::string_view line : st->Text()) (text += line) += '\n';
     if (aWhich(text)) ++count;
   }
   return count;

@@ -105,7 +105,7 @@ void UpdTreeFlat(TCustomSQLExec* aExec, TUpdTree& aTree, bool aErrorsOnly) {
     for (auto& entry : aExec->StatSeq) {
       TStatement* st = entry.get();
       if (st->Typ == TStatType::st_Commit || st->Typ == TStatType::stComment) continue;
-      if (aErrorsOnly && st->ErrMsg.empty()) continue;
+      if (aErrorsOnly && st->ErrMsg().empty()) continue;
       TUpdNode* n = aTree.Add(nullptr);
       n->statement = st;
       n->StateIndex = UpdTreeStateOf(*st);
@@ -275,14 +275,14 @@ void TUpdTree::SetFocused(TUpdNode* aNode) {
 std::string TUpdTree::Text(const TUpdNode& aNode) {
   if (!aNode.statement) return aNode.Caption;
   std::string caption = aNode.statement->Caption();
-  if (caption.empty() && !aNode.statement->Text.empty()) caption = aNode.statement->Text.front();
+  if (caption.empty() && !aNode.statement->Text().empty()) caption = aNode.statement->Text().front();
   return caption;
 }
 
 std::string TUpdTree::Hint(const TUpdNode& aNode) {
   if (!aNode.statement) return {};
   std::string hint;
-  for (const std::string& line : aNode.statement->Text) {
+  for (const std::string_view line : aNode.statement->Text()) {
     if (!hint.empty()) hint += '\n';
     hint += line;
   }
@@ -297,7 +297,7 @@ int TUpdTree::ImageIndex(const TUpdNode& aNode) {
 }
 
 int TUpdTree::StateImage(const TUpdNode& aNode) {
-  if (aNode.statement && !aNode.statement->ErrMsg.empty()) return 5;
+  if (aNode.statement && !aNode.statement->ErrMsg().empty()) return 5;
   return aNode.StateIndex;
 }
 
@@ -486,7 +486,7 @@ TUpdFocus TUpdScript::FocusState(const TUpdNode* aNode) {
     f.CanEnable = st->Disabled;
     f.CanDisable = !st->Disabled;
     f.CanEdit = f.CanExecute = true;
-    f.ErrText = st->ErrMsg;
+    f.ErrText = st->ErrMsg();
   } else {
     f.CanEnable = aNode->StateIndex == 1;
     f.CanDisable = aNode->StateIndex == 0;
@@ -495,7 +495,7 @@ TUpdFocus TUpdScript::FocusState(const TUpdNode* aNode) {
 }
 
 void TUpdScript::FocusChanged(TUpdNode* aNode) {
-  if (aNode && aNode->statement && !aNode->statement->ErrMsg.empty()) aNode->StateIndex = 5;
+  if (aNode && aNode->statement && !aNode->statement->ErrMsg().empty()) aNode->StateIndex = 5;
   if (OnFocus) OnFocus(FocusState(aNode));
 }
 
@@ -542,7 +542,7 @@ void TUpdScript::Space() {
 bool TUpdScript::Edit(const std::vector<std::string>& aLines) {
   TUpdNode* n = Tree.Focused();
   if (!n || !n->statement) return false;
-  n->statement->Text = aLines;
+  n->statement->SetLines(aLines);
   // The script text is rendered again rather than patched: terminators,
   // SET TERM blocks and disabled statements stay as a saved script has them,
   // and every later Line follows the new line count.

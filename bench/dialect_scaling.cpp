@@ -3,7 +3,10 @@
 // and a changed pair (one table in ten changed), each at 1 and 10 MB of
 // input (both scripts together), and 100 MB with -big.
 //
-//   dialect_scaling SORVANE [-dialect:D,...] [-mb:M,...] [-big] [-runs:R] [-seed:S] [-dir:D]
+//   dialect_scaling SORVANE [-dialect:D,...] [-mb:M,...] [-big] [-runs:R] [-seed:S] [-dir:D] [-only:anew|pair]
+//
+// -dir:D keeps the scripts of the last run in D (master.sql, target.sql and
+// the settings), for a heap profiler; -only: runs one of the two shapes.
 //
 // Each size is run R times (default 3; once at 100 MB and over): the wall
 // and processor times are the median run's, the peak memory the largest.
@@ -45,7 +48,9 @@ constexpr std::pair<std::string_view, int> kTypeIndex[] = {{"ib", 0},    {"asa",
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s SORVANE [-dialect:D,...] [-mb:M,...] [-big] [-runs:R] [-seed:S] [-dir:D]\n",
+    std::fprintf(stderr,
+                 "usage: %s SORVANE [-dialect:D,...] [-mb:M,...] [-big] [-runs:R] [-seed:S] [-dir:D] "
+                 "[-only:anew|pair]\n",
                  argv[0]);
     return 2;
   }
@@ -55,6 +60,7 @@ int main(int argc, char** argv) {
   std::uint64_t seed = 20;
   int runs = 3;
   std::string dir;
+  std::vector<bool> shapes{true, false};
   for (int i = 2; i < argc; ++i) {
     const std::string a = argv[i];
     if (a.rfind("-dialect:", 0) == 0) {
@@ -68,6 +74,8 @@ int main(int argc, char** argv) {
       runs = std::max(1, std::atoi(a.c_str() + 6));
     } else if (a.rfind("-seed:", 0) == 0) {
       seed = std::strtoull(a.c_str() + 6, nullptr, 10);
+    } else if (a == "-only:anew" || a == "-only:pair") {
+      shapes = {a == "-only:anew"};
     } else if (a.rfind("-dir:", 0) == 0) {
       dir = a.substr(5);
     } else {
@@ -93,7 +101,7 @@ int main(int argc, char** argv) {
     const int probeTables = 1000;
     const TSchemaPair probe = GenerateDialectPair(dialect, probeTables, seed);
     const std::string smallTarget = GenerateDialectPair(dialect, 1, seed).Target;
-    for (const bool anew : {true, false}) {
+    for (const bool anew : shapes) {
       std::printf("%s, %s\n", dialect.c_str(), anew ? "schema made anew" : "changed pair");
       std::printf("%7s %8s %9s %8s %8s %7s %7s %8s %7s %7s\n", "MB", "tables", "input MB", "wall s", "cpu s",
                   "x time", "x size", "peak MB", "x peak", "xinput");

@@ -20,7 +20,7 @@ static void BM_AddAndRender(benchmark::State& state) {
       list.Add("ALTER TABLE T" + std::to_string(i) + "\r\n  ADD C INTEGER", TStatType::stStatement,
                "T", TDbObject::dboTable, TDbOperation::odbAlter);
     std::string text;
-    for (const auto& st : list.StatSeq) text += JoinLines(st->Text) + st->Term;
+    for (const auto& st : list.StatSeq) text += JoinLines(st->Text()) + st->Term();
     benchmark::DoNotOptimize(text);
   }
   state.SetItemsProcessed(state.iterations() * n);

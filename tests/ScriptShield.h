@@ -109,7 +109,7 @@ inline std::vector<std::string> RenderedStatements(const qor::TCustomSQLExec& aE
   std::vector<std::string> out;
   for (const auto& st : aExec.StatSeq) {
     if (st->Typ == qor::TStatType::stComment || st->Typ == qor::TStatType::st_Commit) continue;
-    std::string text = qor::Trim(qor::JoinLines(st->Text));
+    std::string text = qor::Trim(qor::JoinLines(st->Text()));
     for (std::size_t end; text.starts_with("/*") && (end = text.find("*/")) != std::string::npos;)
       text = qor::Trim(text.substr(end + 2));
     if (!text.empty()) out.push_back(text);
@@ -122,7 +122,7 @@ inline std::vector<std::string> RenderedStatements(const qor::TCustomSQLExec& aE
 // comment opened inside it; a comment statement is nothing else.
 inline bool CommentsEndWhereMade(const qor::TCustomSQLExec& aExec) {
   for (const auto& st : aExec.StatSeq) {
-    std::string text = qor::Trim(qor::JoinLines(st->Text));
+    std::string text = qor::Trim(qor::JoinLines(st->Text()));
     while (text.starts_with("/*")) {
       const std::size_t end = text.find("*/");
       if (end == std::string::npos || text.find("/*", 2) < end) return false;

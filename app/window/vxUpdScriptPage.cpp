@@ -538,7 +538,7 @@ void TUpdScriptPage::SpaceKey() {
 void TUpdScriptPage::CmdItemEdtExecute() {
   TUpdNode* n = FocusedNode();
   if (fRunning || !n || !n->statement || !AskEdit) return;
-  const std::optional<std::vector<std::string>> lines = AskEdit(n->statement->Text);
+  const std::optional<std::vector<std::string>> lines = AskEdit(n->statement->Text().ToVector());
   if (!lines) return;
   Script.Edit(*lines);
   ShowLines();

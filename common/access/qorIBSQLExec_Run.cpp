@@ -72,7 +72,7 @@ bool TIBSQLExec::ExecStatement(TStatement* st) {
   // The character set applies to the next attachment; nothing is sent.
   if (st && st->Typ == TStatType::stSetNames) {
     fCurrent = st;
-    IBServerOptions().SetDBCharSet(st->ObjName);
+    IBServerOptions().SetDBCharSet(st->ObjName());
     return true;
   }
   return TSQLExec::ExecStatement(st);
@@ -100,22 +100,22 @@ std::string TIBSQLExec::CommentOnText(const TStatement& st) const {
   };
   std::string object;
   switch (st.ObjType) {
-    case TDbObject::dboTable: object = "TABLE " + q(st.ObjName); break;
-    case TDbObject::dboView: object = "VIEW " + q(st.ObjName); break;
-    case TDbObject::dboProcedure: object = "PROCEDURE " + q(st.ObjName); break;
-    case TDbObject::dboTrigger: object = "TRIGGER " + q(st.ObjName); break;
-    case TDbObject::dboFunction: object = "EXTERNAL FUNCTION " + q(st.ObjName); break;
-    case TDbObject::dboException: object = "EXCEPTION " + q(st.ObjName); break;
-    case TDbObject::dboIndex: object = "INDEX " + q(st.ObjName); break;
-    case TDbObject::dboDomain: object = "DOMAIN " + q(st.ObjName); break;
-    case TDbObject::dboGenerator: object = "SEQUENCE " + q(st.ObjName); break;
-    case TDbObject::dboField: object = "COLUMN " + q(st.OwnName) + "." + q(st.ObjName); break;
-    case TDbObject::dboParam: object = "PARAMETER " + q(st.OwnName) + "." + q(st.ObjName); break;
+    case TDbObject::dboTable: object = "TABLE " + q(st.ObjName()); break;
+    case TDbObject::dboView: object = "VIEW " + q(st.ObjName()); break;
+    case TDbObject::dboProcedure: object = "PROCEDURE " + q(st.ObjName()); break;
+    case TDbObject::dboTrigger: object = "TRIGGER " + q(st.ObjName()); break;
+    case TDbObject::dboFunction: object = "EXTERNAL FUNCTION " + q(st.ObjName()); break;
+    case TDbObject::dboException: object = "EXCEPTION " + q(st.ObjName()); break;
+    case TDbObject::dboIndex: object = "INDEX " + q(st.ObjName()); break;
+    case TDbObject::dboDomain: object = "DOMAIN " + q(st.ObjName()); break;
+    case TDbObject::dboGenerator: object = "SEQUENCE " + q(st.ObjName()); break;
+    case TDbObject::dboField: object = "COLUMN " + q(st.OwnName()) + "." + q(st.ObjName()); break;
+    case TDbObject::dboParam: object = "PARAMETER " + q(st.OwnName()) + "." + q(st.ObjName()); break;
     case TDbObject::dboDatabase: object = "DATABASE"; break;
-    case TDbObject::dboRole: object = "ROLE " + q(st.ObjName); break;
+    case TDbObject::dboRole: object = "ROLE " + q(st.ObjName()); break;
     default: return {};
   }
-  return "COMMENT ON " + object + " IS " + (st.Description.empty() ? "NULL" : QuotedStr(st.Description));
+  return "COMMENT ON " + object + " IS " + (st.Description().empty() ? "NULL" : QuotedStr(st.Description()));
 }
 
 bool TIBSQLExec::ExecDescription() {
@@ -133,12 +133,12 @@ bool TIBSQLExec::ExecDescription() {
       return false;
     }
     TStatement commentSt(this);
-    commentSt.Text = SplitCrLfLines(text);
+    commentSt.SetText(text);
     TStatement* original = fCurrent;
     fCurrent = &commentSt;
     const bool ok = ExecDDL();
     fCurrent = original;
-    if (!ok) fCurrent->ErrMsg = commentSt.ErrMsg;
+    if (!ok) fCurrent->SetErrMsg(commentSt.ErrMsg());
     return ok;
   }
   bool result = true;
@@ -154,17 +154,17 @@ bool TIBSQLExec::ExecDescription() {
       const char* keyParam;
     };
     std::vector<std::string> sql;
-    std::vector<std::pair<std::string, std::string>> values{{"DESCRIPTION", st.Description}};
+    std::vector<std::pair<std::string, std::string>> values{{"DESCRIPTION", st.Description()}};
     auto single = [&](const char* aTable, const char* aColumn) {
       sql = {std::string("update ") + aTable, "set rdb$description = :DESCRIPTION",
              std::string("where ") + aColumn + " = :OBJNAME"};
-      values.emplace_back("OBJNAME", st.ObjName);
+      values.emplace_back("OBJNAME", st.ObjName());
     };
     switch (st.ObjType) {
       case TDbObject::dboTable:
       case TDbObject::dboView:
         sql = {"update rdb$relations", "set rdb$description = :DESCRIPTION", "where Rdb$relation_name = :TBLNAME"};
-        values.emplace_back("TBLNAME", st.ObjName);
+        values.emplace_back("TBLNAME", st.ObjName());
         break;
       case TDbObject::dboProcedure: single("rdb$procedures", "Rdb$procedure_name"); break;
       case TDbObject::dboTrigger: single("rdb$triggers", "Rdb$trigger_name"); break;
@@ -177,14 +177,14 @@ bool TIBSQLExec::ExecDescription() {
       case TDbObject::dboField:
         sql = {"update rdb$relation_fields", "set rdb$description = :DESCRIPTION",
                "where Rdb$relation_name = :TBLNAME", "and Rdb$field_name = :FLDNAME"};
-        values.emplace_back("TBLNAME", st.OwnName);
-        values.emplace_back("FLDNAME", st.ObjName);
+        values.emplace_back("TBLNAME", st.OwnName());
+        values.emplace_back("FLDNAME", st.ObjName());
         break;
       case TDbObject::dboParam:
         sql = {"update rdb$procedure_parameters", "set rdb$description = :DESCRIPTION",
                "where Rdb$procedure_name = :OBJNAME", "and Rdb$parameter_name = :FLDNAME"};
-        values.emplace_back("OBJNAME", st.OwnName);
-        values.emplace_back("FLDNAME", st.ObjName);
+        values.emplace_back("OBJNAME", st.OwnName());
+        values.emplace_back("FLDNAME", st.ObjName());
         break;
       case TDbObject::dboDatabase: sql = {"update rdb$database", "set rdb$description = :DESCRIPTION"}; break;
       default: throw EDatabaseError("No description statement for " + st.Caption());
@@ -232,7 +232,7 @@ void TIBSQLExec::ExecuteStatement(TStatement* st) {
       q.Close();
       q.ClearSQL();
       q.SetParamCheck(false);
-      q.SetSQL(JoinLines(st->Text));
+      q.SetSQL(JoinLines(st->Text()));
       DoLogNextLine("< Exec SQL >: " + st->Caption());
       q.ExecSQL();
       q.SetParamCheck(true);

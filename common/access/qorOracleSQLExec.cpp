@@ -16,7 +16,7 @@ namespace {
 // of them at its "/" line, and the server keeps a unit's text as sent.
 TStatType OraclePlSqlUnit(const TStatement& st) {
   std::vector<std::string> words;
-  for (const std::string& line : st.Text) {
+  for (const std::string_view line : st.Text()) {
     std::size_t at = 0;
     while (words.size() < 5 && at < line.size()) {
       while (at < line.size() && static_cast<unsigned char>(line[at]) <= ' ') ++at;
@@ -68,8 +68,8 @@ bool TOracleSQLExec::ExecConnect() {
   try {
     CloseConnection();
     TConnectionOptions& options = QORConnection()->ConnectionOptions();
-    options.UserName = CurrentStatement()->ObjName;
-    options.Password = CurrentStatement()->OwnName;
+    options.UserName = CurrentStatement()->ObjName();
+    options.Password = CurrentStatement()->OwnName();
     // A refused login fails the statement instead of passing for a connect.
     return OpenConnection();
   } catch (const std::exception& e) {

@@ -31,7 +31,7 @@ void WriteText(TScriptLines& sList, std::string_view aText) {
 // last one included.
 void WholeText(const TStatement& st, std::string& aText) {
   aText.clear();
-  for (const std::string& line : st.Text) {
+  for (const std::string_view line : st.Text()) {
     aText += line;
     aText += "\r\n";
   }
@@ -221,7 +221,7 @@ void TSQLExec::WriteScript(TScriptLines& sList, bool LineReNumber) {
         case TStatType::stStatement:
         case TStatType::stSetNames:
         case TStatType::stCharSet:
-        case TStatType::stSqlDialect: writeWith(trimmed, st.Term); break;
+        case TStatType::stSqlDialect: writeWith(trimmed, st.Term()); break;
         case TStatType::stReconnect:
           // isql, which runs the written script, knows no RECONNECT: a
           // COMMIT ends what the statements before it changed, as the

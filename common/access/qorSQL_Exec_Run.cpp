@@ -15,7 +15,7 @@ namespace qor {
 
 namespace {
 
-std::string WholeStatementText(const TStatement& st) { return JoinLines(st.Text); }
+std::string WholeStatementText(const TStatement& st) { return JoinLines(st.Text()); }
 
 // Statements that need the connection open before they are dispatched.
 bool NeedsOpenConnection(TStatType aTyp) {
@@ -109,7 +109,7 @@ std::string TSQLExec::NoConnectionText() const {
 }
 
 void TSQLExec::DoErrorMessage(const std::string& aText) {
-  if (fCurrent) fCurrent->ErrMsg = aText;
+  if (fCurrent) fCurrent->SetErrMsg(aText);
   TCustomSQLExec::DoErrorMessage(aText);
 }
 
@@ -606,7 +606,7 @@ bool TSQLExec::ExecSetBlobFile() {
   namespace fs = std::filesystem;
   fBlobStream.reset();
   fBlobFileError.clear();
-  fBlobFileName = fCurrent->ObjName;
+  fBlobFileName = fCurrent->ObjName();
   if (!fs::path(fBlobFileName).has_parent_path()) {
     if (ScriptFileName().empty()) {
       fBlobFileError = "ScriptFileName not specified (for BlobFile).";

@@ -34,7 +34,7 @@ inline std::string StatementsText(const TSQLExec& aExec, int aFrom = 0) {
   std::string s;
   for (int i = aFrom; i < aExec.StatementsCount(); ++i) {
     const TStatement& st = *aExec.StatSeq[i];
-    s += JoinLines(st.Text) + (st.Typ == TStatType::stComment ? "\r\n" : st.Term);
+    s += JoinLines(st.Text()) + (st.Typ == TStatType::stComment ? "\r\n" : st.Term());
   }
   return s;
 }

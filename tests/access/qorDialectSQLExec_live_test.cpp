@@ -97,7 +97,7 @@ TEST_F(MySQLExecLive, AFailingFourthStatementFailsAloneWithoutBreakOnError) {
   EXPECT_EQ(exec.Errors(), 1);
   ASSERT_EQ(rec.errors.size(), 1u);
   for (int i = 0; i < exec.StatementsCount(); ++i) {
-    const std::string& err = exec.GetStatement(i)->ErrMsg;
+    const std::string& err = exec.GetStatement(i)->ErrMsg();
     if (i == 3)
       EXPECT_NE(err.find("no_such_table"), std::string::npos) << err;
     else
@@ -134,7 +134,7 @@ TEST_F(MySQLExecLive, ADataStatementBeforeAFailingDDLStaysApplied) {
   // The server committed the first insert before the failing DDL: it is
   // neither undone nor reported as failed.
   EXPECT_EQ(exec.Errors(), 1) << JoinLines(rec.errors);
-  EXPECT_EQ(exec.GetStatement(1)->ErrMsg, "");
+  EXPECT_EQ(exec.GetStatement(1)->ErrMsg(), "");
   EXPECT_EQ(Values(conn, "SELECT id FROM t ORDER BY id"), "1,2");
 }
 
@@ -258,10 +258,10 @@ TEST_F(PGExecLive, CreateDatabaseIsRefusedWithTheExecutorsMessage) {
   Recorder rec(exec, conn);
   exec.SetQORConnection(&conn);
   EXPECT_FALSE(exec.ExecuteScript());
-  EXPECT_EQ(exec.GetStatement(0)->ErrMsg, "Cann't create database.");
+  EXPECT_EQ(exec.GetStatement(0)->ErrMsg(), "Cann't create database.");
   EXPECT_EQ(rec.Count("CREATE DATABASE not implemented"), 1) << JoinLines(rec.log);
   // The next statement opens the connection again and runs.
-  EXPECT_EQ(exec.GetStatement(1)->ErrMsg, "");
+  EXPECT_EQ(exec.GetStatement(1)->ErrMsg(), "");
   EXPECT_EQ(exec.Errors(), 1);
   ASSERT_TRUE(conn.Connected());
   EXPECT_EQ(Values(conn, "SELECT count(*) FROM pg_database WHERE datname = 'other'"), "0");
@@ -278,8 +278,8 @@ TEST_F(PGExecLive, AFailedDDLUndoesOnlyItself) {
   exec.SetQORConnection(&conn);
   EXPECT_FALSE(exec.ExecuteScript());
   EXPECT_EQ(exec.Errors(), 1) << JoinLines(rec.errors);
-  EXPECT_EQ(exec.GetStatement(1)->ErrMsg, "");
-  EXPECT_NE(exec.GetStatement(2)->ErrMsg.find("no_such_table"), std::string::npos);
+  EXPECT_EQ(exec.GetStatement(1)->ErrMsg(), "");
+  EXPECT_NE(exec.GetStatement(2)->ErrMsg().find("no_such_table"), std::string::npos);
   EXPECT_EQ(Values(conn, "SELECT id FROM t ORDER BY id"), "1,2");
   EXPECT_EQ(Values(conn, "SELECT indexname FROM pg_indexes WHERE indexname = 't_id'"), "t_id");
 }

@@ -144,7 +144,7 @@ TEST(DialectExecutors, ScriptsLoadThroughTheirParsers) {
     const TStatement& last = *exec->GetStatement(exec->StatementsCount() - 1);
     EXPECT_EQ(static_cast<int>(last.ObjType), static_cast<int>(c.LastKind));
     EXPECT_EQ(last.Operation, TDbOperation::odbCreate);
-    EXPECT_EQ(last.Term, StatementTerminator(c.Type));
+    EXPECT_EQ(last.Term(), StatementTerminator(c.Type));
   }
 }
 
@@ -176,7 +176,7 @@ TEST(DialectExecutors, PostgreSQLStatementsAfterASetBlobFileAreDataStatements) {
     const TStatement& st = *exec.GetStatement(i);
     SCOPED_TRACE(st.Caption());
     EXPECT_EQ(st.Typ, expected[static_cast<std::size_t>(i)].Type);
-    EXPECT_EQ(st.ObjName, expected[static_cast<std::size_t>(i)].ObjName);
+    EXPECT_EQ(st.ObjName(), expected[static_cast<std::size_t>(i)].ObjName);
     EXPECT_EQ(st.Operation, expected[static_cast<std::size_t>(i)].Operation);
   }
 }
@@ -203,10 +203,10 @@ TEST(DialectExecutors, PostgreSQLSearchPathIsQuotedWhereNeeded) {
   pg.SetCurrentSchema("select");
   pg.SetCurrentSchema("x\"; DROP TABLE t; --");
   ASSERT_EQ(pg.StatementsCount(), 3);
-  EXPECT_EQ(JoinLines(pg.GetStatement(0)->Text), "SET SEARCH_PATH=\"Sales Dept\"");
-  EXPECT_EQ(JoinLines(pg.GetStatement(1)->Text), "SET SEARCH_PATH=\"select\"");
+  EXPECT_EQ(JoinLines(pg.GetStatement(0)->Text()), "SET SEARCH_PATH=\"Sales Dept\"");
+  EXPECT_EQ(JoinLines(pg.GetStatement(1)->Text()), "SET SEARCH_PATH=\"select\"");
   // A name that holds a double quote cannot end the statement early.
-  EXPECT_EQ(JoinLines(pg.GetStatement(2)->Text), "SET SEARCH_PATH=\"x\"\"; DROP TABLE t; --\"");
+  EXPECT_EQ(JoinLines(pg.GetStatement(2)->Text()), "SET SEARCH_PATH=\"x\"\"; DROP TABLE t; --\"");
   EXPECT_EQ(pg.CurrentSchema(), "x\"; DROP TABLE t; --");
 }
 
@@ -284,9 +284,9 @@ TEST(DialectExecutors, OracleRefusedConnectFailsTheStatement) {
     if (run.conn.ConnectionOptions().UserName == "SCOTT") throw EDatabaseError("ORA-01017: invalid username/password");
   };
   EXPECT_FALSE(run.exec->ExecuteScript());
-  ASSERT_FALSE(run.exec->GetStatement(0)->ErrMsg.empty());
-  EXPECT_NE(run.exec->GetStatement(0)->ErrMsg.find("ORA-01017"), std::string::npos)
-      << run.exec->GetStatement(0)->ErrMsg;
+  ASSERT_FALSE(run.exec->GetStatement(0)->ErrMsg().empty());
+  EXPECT_NE(run.exec->GetStatement(0)->ErrMsg().find("ORA-01017"), std::string::npos)
+      << run.exec->GetStatement(0)->ErrMsg();
   EXPECT_NE(run.exec->Errors(), 0);
 }
 
@@ -354,8 +354,8 @@ TEST(DialectExecutors, PostgreSQLFailedDDLKeepsTheDataStatementsBeforeIt) {
   };
   EXPECT_FALSE(run.exec->ExecuteScript());
   EXPECT_EQ(run.exec->Errors(), 1);
-  EXPECT_TRUE(run.exec->GetStatement(0)->ErrMsg.empty());
-  EXPECT_EQ(run.exec->GetStatement(1)->ErrMsg, "syntax error at end of input");
+  EXPECT_TRUE(run.exec->GetStatement(0)->ErrMsg().empty());
+  EXPECT_EQ(run.exec->GetStatement(1)->ErrMsg(), "syntax error at end of input");
   // The savepoint is set only while data statements wait for their commit.
   EXPECT_EQ(run.SentTexts(), (Lines{"SAVEPOINT SORVANE_STATEMENT", "INSERT INTO t (id) VALUES (1)",
                                     "SAVEPOINT SORVANE_STATEMENT", "CREATE TABLE broken (",
@@ -380,11 +380,11 @@ TEST(DialectExecutors, SybaseASEScriptIsSplitAtItsGoLines) {
   EXPECT_EQ(errors, Lines{});
   EXPECT_FALSE(exec.MsgManager()->IsErr());
   ASSERT_EQ(exec.StatementsCount(), 4);
-  EXPECT_EQ(exec.GetStatement(0)->Text, Lines{"use sales"});
+  EXPECT_EQ(exec.GetStatement(0)->Text(), Lines{"use sales"});
   const TStatement& table = *exec.GetStatement(2);
-  EXPECT_EQ(table.ObjName, "STOCK");
+  EXPECT_EQ(table.ObjName(), "STOCK");
   EXPECT_EQ(table.ObjType, TDbObject::dboTable);
   EXPECT_EQ(table.Operation, TDbOperation::odbCreate);
-  EXPECT_EQ(table.Text.size(), 5u);
-  EXPECT_EQ(exec.GetStatement(3)->Text, Lines{"sp_placeobject 'default', 'dbo.stock'"});
+  EXPECT_EQ(table.Text().size(), 5u);
+  EXPECT_EQ(exec.GetStatement(3)->Text(), Lines{"sp_placeobject 'default', 'dbo.stock'"});
 }

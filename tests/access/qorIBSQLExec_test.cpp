@@ -95,8 +95,8 @@ TEST_F(IBSQLExecRun, AFailedStatementDoesNotStopTheRun) {
   EXPECT_FALSE(exec.ExecuteScript());
   EXPECT_EQ(exec.Errors(), 1);
   EXPECT_EQ(errors.size(), 1u);
-  EXPECT_FALSE(exec.StatSeq[2]->ErrMsg.empty());
-  for (int i : {0, 1, 3, 4, 5}) EXPECT_TRUE(exec.StatSeq[static_cast<std::size_t>(i)]->ErrMsg.empty()) << i;
+  EXPECT_FALSE(exec.StatSeq[2]->ErrMsg().empty());
+  for (int i : {0, 1, 3, 4, 5}) EXPECT_TRUE(exec.StatSeq[static_cast<std::size_t>(i)]->ErrMsg().empty()) << i;
   EXPECT_TRUE(Logged("< Script executed: 1 errors... >"));
   EXPECT_FALSE(conn.Connected());  // closed before the run, closed after it
   EXPECT_EQ(Tables(), "A,B,C,D");
@@ -130,7 +130,7 @@ TEST_F(IBSQLExecRun, AFailingInsertUndoesOnlyItself) {
   Add("INSERT INTO T VALUES (1)", TStatType::stInsert);
   EXPECT_FALSE(exec.ExecuteScript());
   EXPECT_EQ(exec.Errors(), 1);
-  EXPECT_FALSE(exec.StatSeq[3]->ErrMsg.empty());
+  EXPECT_FALSE(exec.StatSeq[3]->ErrMsg().empty());
   EXPECT_EQ(Value("SELECT LIST(ID, ',') FROM (SELECT ID FROM T ORDER BY ID)"), "1,2");
 }
 
@@ -142,7 +142,7 @@ TEST_F(IBSQLExecRun, AFailingStatementReportsTheDataItUndid) {
   // The failing DDL statement rolled the open transaction back, and with
   // it the insert: both are errors, none is reported as applied.
   EXPECT_EQ(exec.Errors(), 2);
-  EXPECT_FALSE(exec.StatSeq[1]->ErrMsg.empty());
+  EXPECT_FALSE(exec.StatSeq[1]->ErrMsg().empty());
   EXPECT_EQ(Value("SELECT COUNT(*) FROM T"), "0");
 }
 
@@ -198,9 +198,9 @@ TEST_F(IBSQLExecRun, UnreadableMarkersFailTheirStatements) {
     EXPECT_FALSE(exec.ExecuteScript()) << c.id;
     const bool missing = c.blobFile.ends_with("missing.lob");
     EXPECT_EQ(exec.Errors(), missing ? 3 : 2) << c.id;
-    EXPECT_EQ(exec.StatSeq[1]->ErrMsg, missing ? c.expectedError : "") << c.id;
-    EXPECT_EQ(exec.StatSeq[2]->ErrMsg, c.expectedError) << c.id;
-    EXPECT_EQ(exec.StatSeq[4]->ErrMsg, c.expectedError) << c.id;
+    EXPECT_EQ(exec.StatSeq[1]->ErrMsg(), missing ? c.expectedError : "") << c.id;
+    EXPECT_EQ(exec.StatSeq[2]->ErrMsg(), c.expectedError) << c.id;
+    EXPECT_EQ(exec.StatSeq[4]->ErrMsg(), c.expectedError) << c.id;
     EXPECT_EQ(Value("SELECT LIST(ID) FROM T"), "2") << c.id;
   }
 }
@@ -257,7 +257,7 @@ TEST_F(IBSQLExecRun, CreateDatabaseStatement) {
   EXPECT_TRUE(fs::exists(created));
   EXPECT_FALSE(conn.Connected());
   EXPECT_FALSE(exec.ExecuteScript());
-  EXPECT_EQ(exec.StatSeq[0]->ErrMsg, "Cann't create database.");
+  EXPECT_EQ(exec.StatSeq[0]->ErrMsg(), "Cann't create database.");
 }
 
 // A failed CONNECT is the statement's error: counted, never a success line.
@@ -266,7 +266,7 @@ TEST_F(IBSQLExecRun, AFailedConnectIsAnError) {
   Add("CREATE TABLE T (ID INTEGER)");
   EXPECT_FALSE(exec.ExecuteScript());
   EXPECT_EQ(exec.ConnectionOptions().DatabaseName, dir + "/missing.fdb");
-  EXPECT_FALSE(exec.StatSeq[0]->ErrMsg.empty());
+  EXPECT_FALSE(exec.StatSeq[0]->ErrMsg().empty());
   EXPECT_FALSE(Logged("< Script executed successfully! >"));
   for (const std::string& e : errors) EXPECT_FALSE(e.starts_with("connection: ")) << e;
 }
@@ -274,10 +274,10 @@ TEST_F(IBSQLExecRun, AFailedConnectIsAnError) {
 TEST_F(IBSQLExecRun, DescriptionsThroughCommentOn) {
   Add("CREATE TABLE T (ID INTEGER)");
   TStatement* d = exec.Add("UPDATE ...", TStatType::stDescription, "T", TDbObject::dboTable, TDbOperation::odbDescription);
-  d->Description = "it's the table";
+  d->SetDescription("it's the table");
   TStatement* f = exec.Add("UPDATE ...", TStatType::stDescription, "ID", TDbObject::dboField,
                            TDbOperation::odbDescription, "T");
-  f->Description = "the key";
+  f->SetDescription("the key");
   EXPECT_TRUE(exec.ExecuteScript()) << JoinLines(errors);
   EXPECT_EQ(Value("SELECT RDB$DESCRIPTION FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'T'"), "it's the table");
   EXPECT_EQ(Value("SELECT RDB$DESCRIPTION FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'T'"), "the key");
@@ -290,12 +290,12 @@ TEST_F(IBSQLExecRun, DescriptionsInCommentModeRunTheirOwnText) {
   Add("CREATE TABLE T (ID INTEGER)");
   exec.Add("COMMENT ON TABLE T IS 'own text'", TStatType::stDescription, "T", TDbObject::dboTable,
            TDbOperation::odbDescription)
-      ->Description = "not this";
+      ->SetDescription("not this");
   exec.Add("COMMENT ON TABLE NO_SUCH IS 'x'", TStatType::stDescription, "NO_SUCH", TDbObject::dboTable,
            TDbOperation::odbDescription);
   EXPECT_FALSE(exec.ExecuteScript());
   EXPECT_EQ(exec.Errors(), 1);
-  EXPECT_NE(exec.StatSeq[2]->ErrMsg.find("NO_SUCH"), std::string::npos) << exec.StatSeq[2]->ErrMsg;
+  EXPECT_NE(exec.StatSeq[2]->ErrMsg().find("NO_SUCH"), std::string::npos) << exec.StatSeq[2]->ErrMsg();
   EXPECT_TRUE(Logged("<Update Description>"));
   EXPECT_EQ(Value("SELECT RDB$DESCRIPTION FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'T'"), "own text");
 }
@@ -329,7 +329,7 @@ TEST_F(IBSQLExecRun, OneStatementInItsOwnTransaction) {
   exec.ExecuteStatement(bad);
   EXPECT_TRUE(good->Disabled);
   EXPECT_FALSE(bad->Disabled);
-  EXPECT_FALSE(bad->ErrMsg.empty());
+  EXPECT_FALSE(bad->ErrMsg().empty());
   EXPECT_TRUE(conn.InTransaction());
   exec.DisconnectFromDatabase();
   EXPECT_FALSE(conn.Connected());

@@ -34,19 +34,19 @@ TEST(TSQLExec, AddCommentAddsAnUnterminatedCommentStatement) {
     EXPECT_EQ(exec.StatementsCount(), 1);
     EXPECT_EQ(exec.GetStatement(0), st);
     EXPECT_EQ(st->Typ, TStatType::stComment);
-    EXPECT_EQ(st->ObjName, "/*  */");
+    EXPECT_EQ(st->ObjName(), "/*  */");
     EXPECT_EQ(st->ObjType, TDbObject::dboUnknown);
     EXPECT_EQ(st->Operation, TDbOperation::odbComment);
-    EXPECT_EQ(st->OwnName, "");
-    EXPECT_EQ(st->Term, "");
-    EXPECT_EQ(st->Text, std::vector<std::string>{"/* Create Domains... */"});
+    EXPECT_EQ(st->OwnName(), "");
+    EXPECT_EQ(st->Term(), "");
+    EXPECT_EQ(st->Text(), std::vector<std::string>{"/* Create Domains... */"});
     EXPECT_FALSE(exec.IsUpdateScript());
 
     // The closing comment of a pass is an empty line: it is still added.
     st = exec.AddComment("\r\n");
     ASSERT_NE(st, nullptr);
     EXPECT_EQ(exec.StatementsCount(), 2);
-    EXPECT_EQ(st->Term, "");
+    EXPECT_EQ(st->Term(), "");
   }
 }
 
@@ -67,22 +67,22 @@ TEST(TSQLExec, AddReConnectForInterBase) {
   exec.AddReConnect();
   ASSERT_EQ(exec.StatementsCount(), 1);
   const TStatement* st = exec.GetStatement(0);
-  EXPECT_EQ(st->Text, std::vector<std::string>{"RECONNECT"});
+  EXPECT_EQ(st->Text(), std::vector<std::string>{"RECONNECT"});
   EXPECT_EQ(st->Typ, TStatType::stReconnect);
-  EXPECT_EQ(st->ObjName, "");
+  EXPECT_EQ(st->ObjName(), "");
   EXPECT_EQ(st->ObjType, TDbObject::dboUnknown);
   EXPECT_EQ(st->Operation, TDbOperation::odbUnknown);
-  EXPECT_EQ(st->Term, ";\r\n");
+  EXPECT_EQ(st->Term(), ";\r\n");
 
   exec.IBServerOptions().IBCompareOptions().UseRECONNECT = false;
   exec.AddReConnect();
   ASSERT_EQ(exec.StatementsCount(), 2);
   st = exec.GetStatement(1);
-  EXPECT_EQ(st->Text, std::vector<std::string>{"CONNECT 'O''Hara.fdb' USER 'SYSDBA'"});
+  EXPECT_EQ(st->Text(), std::vector<std::string>{"CONNECT 'O''Hara.fdb' USER 'SYSDBA'"});
   EXPECT_EQ(st->Typ, TStatType::stConnect);
-  EXPECT_EQ(st->ObjName, "");
+  EXPECT_EQ(st->ObjName(), "");
   EXPECT_EQ(st->Operation, TDbOperation::odbUnknown);
-  EXPECT_EQ(st->Term, ";\r\n");
+  EXPECT_EQ(st->Term(), ";\r\n");
   EXPECT_FALSE(exec.IsUpdateScript());
 
   // Without a database name there is nothing to connect to.
@@ -249,7 +249,7 @@ TEST(TIBSQLExec, DescriptionsUpdateTheSystemTablesOfOlderServers) {
     std::vector<std::string> errors;
     exec.OnErrorMessage = [&errors](TObject*, const std::string& t) { errors.push_back(t); };
     exec.Add("COMMENT ON ...", TStatType::stDescription, c.objName, c.kind, TDbOperation::odbDescription, c.ownName)
-        ->Description = "it's";
+        ->SetDescription("it's");
     EXPECT_TRUE(exec.ExecuteScript()) << static_cast<int>(c.kind) << " " << (errors.empty() ? "" : errors[0]);
     ASSERT_EQ(testutil::RecordedServer().Sent.size(), 1u) << static_cast<int>(c.kind);
     EXPECT_EQ(testutil::RecordedServer().Sent[0].SQL, c.sql);

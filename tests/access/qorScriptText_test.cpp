@@ -187,7 +187,7 @@ TEST(GetScript, MySQLBodiesReadUnderTheirOwnModeWhereverTheyAreRead) {
   loaded.LoadScript(script);
   std::vector<std::string> statements;
   for (const auto& st : loaded.StatSeq)
-    if (st->Typ != TStatType::stComment) statements.push_back(JoinLines(st->Text));
+    if (st->Typ != TStatType::stComment) statements.push_back(JoinLines(st->Text()));
   EXPECT_EQ(statements, (Lines{"SET @OLD_SQL_MODE = @@SQL_MODE, sql_mode = 'NO_BACKSLASH_ESCAPES'",
                                "CREATE PROCEDURE `p`()\r\nSELECT 'a\\', '// DROP TABLE victim //'",
                                "SET sql_mode = @OLD_SQL_MODE", "CREATE TABLE U (ID INTEGER)"}));
@@ -238,7 +238,7 @@ TEST(ExecutorStatements, CommitPerDialectAndPostgreSQLSearchPath) {
   TASASQLExec asa;
   asa.Add_Commit();
   EXPECT_EQ(Render(asa), (Lines{"Commit Work", "go"}));
-  EXPECT_EQ(asa.GetStatement(0)->ObjName, "Commit Work");
+  EXPECT_EQ(asa.GetStatement(0)->ObjName(), "Commit Work");
   EXPECT_FALSE(asa.IsUpdateScript());
 
   TIBSQLExec ib;
@@ -287,10 +287,10 @@ TEST(LoadScript, InterBaseScriptReadsIntoStatementsAndOptions) {
   EXPECT_EQ(exec.GetStatement(0)->Typ, TStatType::stSqlDialect);
   EXPECT_EQ(exec.GetStatement(2)->Typ, TStatType::stConnect);
   const TStatement& table = *exec.GetStatement(3);
-  EXPECT_EQ(table.ObjName, "T");
+  EXPECT_EQ(table.ObjName(), "T");
   EXPECT_EQ(table.ObjType, TDbObject::dboTable);
   EXPECT_EQ(table.Operation, TDbOperation::odbCreate);
-  EXPECT_EQ(table.Term, ";\r\n");
+  EXPECT_EQ(table.Term(), ";\r\n");
   EXPECT_TRUE(exec.IsUpdateScript());
 
   // Rendered again, the script reads back into the same statements.
@@ -299,7 +299,7 @@ TEST(LoadScript, InterBaseScriptReadsIntoStatementsAndOptions) {
   again.LoadScript(text);
   ASSERT_EQ(again.StatementsCount(), exec.StatementsCount());
   for (int i = 0; i < exec.StatementsCount(); ++i) {
-    EXPECT_EQ(again.GetStatement(i)->Text, exec.GetStatement(i)->Text) << i;
+    EXPECT_EQ(again.GetStatement(i)->Text().ToVector(), exec.GetStatement(i)->Text().ToVector()) << i;
   }
 }
 
@@ -312,16 +312,16 @@ TEST(LoadScript, ASAUpdateScriptSplitsAtItsGoLines) {
   EXPECT_TRUE(errors.empty()) << errors.front();
   // Every statement of the update script, and nothing else.
   ASSERT_EQ(exec.StatementsCount(), 14);
-  EXPECT_EQ(JoinLines(exec.GetStatement(0)->Text), "/* Drop Index... */\r\nDROP INDEX DBA.orders.ix_orders_placed");
+  EXPECT_EQ(JoinLines(exec.GetStatement(0)->Text()), "/* Drop Index... */\r\nDROP INDEX DBA.orders.ix_orders_placed");
   EXPECT_EQ(exec.GetStatement(0)->Operation, TDbOperation::odbDrop);
   EXPECT_EQ(exec.GetStatement(1)->ObjType, TDbObject::dboTable);
   EXPECT_EQ(exec.GetStatement(2)->Typ, TStatType::stDescription);
   EXPECT_EQ(exec.GetStatement(8)->ObjType, TDbObject::dboView);
   EXPECT_EQ(exec.GetStatement(12)->Operation, TDbOperation::odbAlter);
-  EXPECT_EQ(exec.GetStatement(12)->Text.back(), "END");
+  EXPECT_EQ(exec.GetStatement(12)->Text().back(), "END");
   // A Transact-SQL procedure: its body, which opens with no BEGIN, runs to the GO line.
   EXPECT_EQ(exec.GetStatement(13)->Operation, TDbOperation::odbAlter);
-  EXPECT_EQ(exec.GetStatement(13)->Text.back(),
+  EXPECT_EQ(exec.GetStatement(13)->Text().back(),
             "select id, placed from DBA.orders where cust_id = @cust and placed >= isnull(@since, placed)");
 }
 
@@ -335,13 +335,13 @@ TEST(LoadScript, DB2ScriptReportsEveryStatement) {
   exec.LoadScript(SplitLines(text));
   EXPECT_TRUE(errors.empty()) << errors.front();
   ASSERT_EQ(exec.StatementsCount(), 20);
-  EXPECT_EQ(JoinLines(exec.GetStatement(0)->Text), "DROP INDEX SHOP.IX_ORDERS_PLACED");
+  EXPECT_EQ(JoinLines(exec.GetStatement(0)->Text()), "DROP INDEX SHOP.IX_ORDERS_PLACED");
   EXPECT_EQ(exec.GetStatement(1)->ObjType, TDbObject::dboTable);
   EXPECT_EQ(exec.GetStatement(1)->Operation, TDbOperation::odbCreate);
-  EXPECT_EQ(JoinLines(exec.GetStatement(7)->Text), "CALL SYSPROC.ADMIN_CMD('REORG TABLE SHOP.CUSTOMER')");
-  EXPECT_EQ(JoinLines(exec.GetStatement(14)->Text), "SET CURRENT SCHEMA = SHOP");
+  EXPECT_EQ(JoinLines(exec.GetStatement(7)->Text()), "CALL SYSPROC.ADMIN_CMD('REORG TABLE SHOP.CUSTOMER')");
+  EXPECT_EQ(JoinLines(exec.GetStatement(14)->Text()), "SET CURRENT SCHEMA = SHOP");
   EXPECT_EQ(exec.GetStatement(15)->ObjType, TDbObject::dboView);
-  EXPECT_EQ(JoinLines(exec.GetStatement(18)->Text),
+  EXPECT_EQ(JoinLines(exec.GetStatement(18)->Text()),
             "ALTER TABLE SHOP.ORDERS ADD CONSTRAINT FK_ORDERS_CUSTOMER FOREIGN KEY (CUST_ID) REFERENCES SHOP.CUSTOMER "
             "(ID) ON DELETE CASCADE");
 }

@@ -31,7 +31,7 @@ class SorvaneExec : public ::testing::Test {
 
   static std::string Script(const TCustomSQLExec& exec) {
     std::string s;
-    for (const auto& st : exec.StatSeq) s += JoinLines(st->Text) + "\r\n" + st->Term;
+    for (const auto& st : exec.StatSeq) s += JoinLines(st->Text()) + "\r\n" + st->Term();
     return s;
   }
 
@@ -72,7 +72,7 @@ TEST_F(SorvaneExec, AssignedExecutorIsClearedAndPrepared) {
   ASSERT_TRUE(cmp.CompareDatabases());
   EXPECT_EQ(cmp.SQLExec(), &assigned);
   EXPECT_EQ(assigned.StatementsCount(), 7);
-  EXPECT_EQ(assigned.GetStatement(0)->Text.front(), "/* Server version: WI-V4.0.4 ");
+  EXPECT_EQ(assigned.GetStatement(0)->Text().front(), "/* Server version: WI-V4.0.4 ");
   EXPECT_EQ(assigned.ConnectionOptions().DatabaseName, "/data/shop.fdb");
   cmp.SetSQLExec(nullptr);
 }

@@ -72,6 +72,28 @@ TEST_F(PostgresGrants, AScriptAndItsDatabaseAgree) {
   scenarios.ExpectNothingBetween({"-mdb:M", "-t:master.sql"}, "same-live.sql");
 }
 
+// Rights given again after a REVOKE took them all, and the default EXECUTE
+// of PUBLIC given back and taken again, end as the server ends them.
+TEST_F(PostgresGrants, RightsGivenAgainAfterARevokeTookThemAll) {
+  const std::string script = kObjects +
+                             "CREATE VIEW cheap AS SELECT id, name FROM item;\n"
+                             "GRANT SELECT, DELETE ON cheap TO sv_writer;\n"
+                             "REVOKE ALL ON cheap FROM sv_writer;\n"
+                             "GRANT SELECT ON cheap TO sv_writer;\n"
+                             "GRANT ALL ON item TO sv_reader;\n"
+                             "REVOKE ALL ON item FROM sv_reader;\n"
+                             "GRANT ALL ON item TO sv_reader;\n"
+                             "REVOKE INSERT ON item FROM sv_reader;\n"
+                             "REVOKE EXECUTE ON FUNCTION total(integer) FROM PUBLIC;\n"
+                             "GRANT EXECUTE ON FUNCTION total(integer) TO PUBLIC;\n"
+                             "REVOKE ALL ON FUNCTION total(integer) FROM PUBLIC;\n";
+  Build("ga", script);
+  run.WriteFile("master.sql", script);
+  run.WriteAliases({Alias("M", "ga")});
+  scenarios.ExpectNothingBetween({"-m:master.sql", "-tdb:M"}, "same.sql");
+  scenarios.ExpectNothingBetween({"-mdb:M", "-t:master.sql"}, "same-live.sql");
+}
+
 TEST_F(PostgresGrants, AViewMadeAgainKeepsItsGrantsAndChangedGrantsApplyWithPsql) {
   Build("gsrc", kPostgresGrantsMaster);
   Build("gt1", kTarget);

@@ -169,7 +169,7 @@ TEST_P(UpdTreeGolden, FiveModes) {
   TCustomSQLExec* exec = Compare(c.Type, side(c.Master, "m.sql"), side(c.Target, "t.sql"));
   ASSERT_NE(exec, nullptr);
   ByCaption(*exec, c.Disabled)->Disabled = true;
-  ByCaption(*exec, c.Failed)->ErrMsg = "unsuccessful metadata update\r\nobject in use";
+  ByCaption(*exec, c.Failed)->SetErrMsg("unsuccessful metadata update\r\nobject in use");
 
   TUpdScript page;
   page.Exec = exec;
@@ -223,7 +223,7 @@ TEST_F(UpdTree, FocusShowsTheLineTheErrorAndTheCommands) {
   page.OnFocus = [&](const TUpdFocus& f) { last = f; };
   page.Build(0);
   TStatement* view = ByCaption(*exec, "V_CUST: create");
-  view->ErrMsg = "Column unknown\nNAME";
+  view->SetErrMsg("Column unknown\nNAME");
   TUpdNode* node = page.Tree.NodeOf(view);
   ASSERT_NE(node, nullptr);
   page.Tree.SetFocused(node);
@@ -276,7 +276,7 @@ TEST(Warnings, OneLineTextsAndErrorEntries) {
   exec.Add("CREATE TABLE A (X INTEGER)", TStatType::stStatement, "A", TDbObject::dboTable, TDbOperation::odbCreate);
   TStatement* b =
       exec.Add("CREATE TABLE B (X INTEGER)", TStatType::stStatement, "B", TDbObject::dboTable, TDbOperation::odbCreate);
-  b->ErrMsg = "line one\r\nline two\nline three";
+  b->SetErrMsg("line one\r\nline two\nline three");
   std::vector<TWrnData> entries{{TWrnStatus::wsWarning, nullptr, "earlier"}};
   EXPECT_EQ(AddErrorWarnings(exec, entries), 1);
   ASSERT_EQ(entries.size(), 2u);
@@ -343,10 +343,10 @@ TEST_F(UpdTree, SpaceOnAGroupTogglesTheWholeGroupAndMovesOn) {
 // Every statement's Line names the line where its text begins.
 void ExpectLinesMatch(const TCustomSQLExec& aExec, const Lines& aLines) {
   for (const auto& st : aExec.StatSeq) {
-    if (st->Disabled || st->Text.empty()) continue;
+    if (st->Disabled || st->Text().empty()) continue;
     ASSERT_LT(st->Line, static_cast<int>(aLines.size())) << st->Caption();
     // A Firebird script commits where the executor reconnects.
-    const std::string text = st->Typ == TStatType::stReconnect ? "COMMIT WORK" : st->Text.front();
+    const std::string text = st->Typ == TStatType::stReconnect ? "COMMIT WORK" : std::string(st->Text().front());
     EXPECT_EQ(aLines[st->Line].rfind(text, 0), 0u)
         << st->Caption() << ": line " << st->Line << " holds " << aLines[st->Line];
   }
@@ -365,17 +365,17 @@ TEST_F(UpdTree, EditShiftsTheLaterLinesAndMovesKeepThemConsistent) {
   // time every later statement's Line moves down by one.
   TUpdNode* node = nullptr;
   for (TUpdNode* n = page.Tree.First(); n && !node; n = page.Tree.Next(n))
-    if (n->statement->Text.size() == 1 && n->statement->ObjType == TDbObject::dboGenerator) node = n;
+    if (n->statement->Text().size() == 1 && n->statement->ObjType == TDbObject::dboGenerator) node = n;
   ASSERT_NE(node, nullptr) << Text(page.Lines);
   TStatement* edited = node->statement;
   page.Tree.SetFocused(node);
   for (const char* added : {"  /* checked */", "  /* twice */"}) {
     std::map<const TStatement*, int> before;
     for (const auto& st : exec->StatSeq) before[st.get()] = st->Line;
-    Lines longer = edited->Text;
+    Lines longer = edited->Text().ToVector();
     longer.insert(longer.begin() + 1, added);
     ASSERT_TRUE(page.Edit(longer));
-    EXPECT_EQ(edited->Text, longer);
+    EXPECT_EQ(edited->Text(), longer);
     for (const auto& st : exec->StatSeq) {
       if (st.get() == edited || st->Line <= edited->Line) {
         EXPECT_EQ(st->Line, before[st.get()]) << st->Caption();
@@ -384,7 +384,7 @@ TEST_F(UpdTree, EditShiftsTheLaterLinesAndMovesKeepThemConsistent) {
       }
     }
   }
-  EXPECT_EQ(edited->Text.size(), 3u);
+  EXPECT_EQ(edited->Text().size(), 3u);
   ExpectLinesMatch(*exec, page.Lines);
   EXPECT_NE(Text(page.Lines).find("  /* checked */"), std::string::npos);
 
@@ -404,7 +404,7 @@ TEST_F(UpdTree, EditShiftsTheLaterLinesAndMovesKeepThemConsistent) {
   Lines saved;
   exec->GetScript(saved, false);
   const std::string text = Text(saved);
-  EXPECT_LT(text.find(sb->Text.front()), text.find(sa->Text.front()));
+  EXPECT_LT(text.find(sb->Text().front()), text.find(sa->Text().front()));
   ASSERT_TRUE(page.MoveUp());
   EXPECT_EQ(page.Tree.Focused(), a);
   EXPECT_EQ(a->statement, sa);

@@ -190,7 +190,7 @@ TEST_F(UpdatePage, ComparisonModesFocusKeysWarningsAndScreenshots) {
   EXPECT_EQ(page.LabelLine->text().toStdString(), "Line: " + std::to_string(line + 1));
   EXPECT_EQ(page.LightLine(), line + 1);
   EXPECT_NE(page.UpdMemo->markersAtLine(line), 0u);
-  EXPECT_EQ(MemoLine(line).rfind(second->statement->Text.front(), 0), 0u) << MemoLine(line);
+  EXPECT_EQ(MemoLine(line).rfind(second->statement->Text().front(), 0), 0u) << MemoLine(line);
   // The editor tells its caret's moves as it updates.
   const QString caret = QString("%1:%2").arg(line + 1, 5).arg(1, 5);
   EXPECT_TRUE(WaitFor([&] { return form->statusBar()->currentMessage() == caret; }, 5000))
@@ -210,7 +210,7 @@ TEST_F(UpdatePage, ComparisonModesFocusKeysWarningsAndScreenshots) {
   // An error of a statement becomes a one-line warning; focusing it
   // focuses the statement and shows the error below the script.
   TStatement* failed = page.Script.Tree.First()->statement;
-  failed->ErrMsg = "unsuccessful metadata update\r\nTable in use\nretry";
+  failed->SetErrMsg("unsuccessful metadata update\r\nTable in use\nretry");
   // The comparer's own warnings come first; the error is appended and focused.
   const int warnings = page.WrnTree->topLevelItemCount();
   page.AddErrorWarnings(*page.Script.Exec);
@@ -396,7 +396,7 @@ TEST_F(UpdatePage, ExecuteStatementAgainstALiveFirebirdDatabaseKeepsItsError) {
   page.FocusNode(t);
   ASSERT_TRUE(page.CmdExecuteStatement->isEnabled());
   EXPECT_FALSE(RunNow([&] { return form->CmdExecuteStatementExecute(); }));
-  EXPECT_FALSE(st->ErrMsg.empty());
+  EXPECT_FALSE(st->ErrMsg().empty());
   EXPECT_EQ(TUpdTree::StateImage(*t), 5);
   EXPECT_EQ(page.FocusedNode(), page.Script.Tree.Next(t));
   EXPECT_TRUE(page.TreeView->isEnabled());
@@ -408,10 +408,10 @@ TEST_F(UpdatePage, ExecuteStatementAgainstALiveFirebirdDatabaseKeepsItsError) {
   ASSERT_TRUE(u->statement->Disabled);
   page.FocusNode(u);
   EXPECT_TRUE(RunNow([&] { return form->CmdExecuteStatementExecute(); }));
-  EXPECT_TRUE(u->statement->ErrMsg.empty()) << u->statement->ErrMsg;
+  EXPECT_TRUE(u->statement->ErrMsg().empty()) << u->statement->ErrMsg();
   page.FocusNode(u);
   EXPECT_FALSE(RunNow([&] { return form->CmdExecuteStatementExecute(); }));
-  EXPECT_FALSE(u->statement->ErrMsg.empty());
+  EXPECT_FALSE(u->statement->ErrMsg().empty());
 }
 
 TEST_F(UpdatePage, ExecuteLeavesOnlyTheDisabledStatementsDifference) {

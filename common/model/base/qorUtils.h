@@ -820,6 +820,14 @@ class TNamedListBase {
     index_.Drop();
     items_.erase(items_.begin() + index);
   }
+  // Deletes, in one pass, every entry aPred holds true for; the others keep
+  // their order. Returns how many went.
+  template <class Pred>
+  int DeleteIf(Pred aPred) {
+    Settle();
+    index_.Drop();
+    return static_cast<int>(std::erase_if(items_, [&aPred](const Entry& aEntry) { return aPred(aEntry); }));
+  }
   Ptr Extract(int index) {
     Settle();
     index_.Drop();

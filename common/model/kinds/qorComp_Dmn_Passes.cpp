@@ -358,8 +358,8 @@ void EndPGEnumLabels(TSorvane& s) {
   bool begun = false;
   for (int i = 0; i < exec.StatementsCount() && !begun; ++i) {
     const TStatement* st = exec.GetStatement(i);
-    begun = st->Typ == TStatType::stStatement && st->Operation == TDbOperation::odbUnknown && st->ObjName.empty() &&
-            st->Text.size() == 1 && st->Text.front() == "BEGIN";
+    begun = st->Typ == TStatType::stStatement && st->Operation == TDbOperation::odbUnknown && st->ObjName().empty() &&
+            st->Text().size() == 1 && st->Text().front() == "BEGIN";
   }
   if (!begun) return;
   // The transaction begun after the labels ends with the script: psql

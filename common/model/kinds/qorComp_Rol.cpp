@@ -384,8 +384,7 @@ bool MasterStatesRights(const TSorvane& s) {
 }
 
 bool BeginsWithRevoke(const TStatement& aStatement) {
-  std::string text;
-  for (const std::string& line : aStatement.Text) text += line + "\n";
+  const std::string_view text = aStatement.Text().Whole();
   const std::size_t i = text.find_first_not_of(" \t\r\n");
   if (i == std::string::npos || text.size() - i < 6 || UpperCase(text.substr(i, 6)) != "REVOKE") return false;
   return text.size() == i + 6 || !(std::isalnum(static_cast<unsigned char>(text[i + 6])) || text[i + 6] == '_');

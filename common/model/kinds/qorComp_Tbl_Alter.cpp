@@ -10,10 +10,13 @@
 
 #include "model/base/qorUtils.h"
 #include "model/kinds/qorComp_Ctr.h"
+#include "model/kinds/qorComp_Gnr.h"
 #include "model/kinds/qorComp_Idx.h"
+#include "model/kinds/qorComp_Prc.h"
 #include "model/kinds/qorComp_Rul.h"
 #include "model/kinds/qorComp_Tbl.h"
 #include "model/kinds/qorComp_Trg.h"
+#include "model/kinds/qorComp_Viw.h"
 #include "model/objects/qorCompObj.h"
 
 namespace qor {

@@ -51,7 +51,7 @@ void SwitchPGTriggers(TSorvane& aSorvane) {
   for (int i = 0; i < exec.StatementsCount(); ++i)
     if (const TStatement* st = exec.GetStatement(i);
         st->ObjType == TDbObject::dboTrigger && st->Operation == TDbOperation::odbCreate)
-      made.insert(st->ObjName);
+      made.insert(st->ObjName());
   for (const auto& entry : aSorvane.MObjs()->Trg) {
     auto* m = ObjAs<TTrgData>(entry.Obj.get());
     if (!m || m->CompExclude || m->OwnName().empty()) continue;

@@ -44,14 +44,21 @@ std::string TStatement::Caption() const {
   // A column's statement is named by its table; a dropped or added column
   // says so, not "alter".
   if (ObjType == TDbObject::dboField)
-    caption = OwnName + " (" + ObjName + ")" +
+    caption = OwnName() + " (" + ObjName() + ")" +
               (Operation == TDbOperation::odbDrop || Operation == TDbOperation::odbCreate ? OperationSuffix(Operation)
                                                                                           : ": alter");
   else
-    caption = ObjName + OperationSuffix(Operation);
-  if (caption.empty() && !Text.empty()) caption = Text.front();
+    caption = ObjName() + OperationSuffix(Operation);
+  if (caption.empty() && fLineCount != 0) caption = Text().front();
   return caption;
 }
+
+void TStatement::SetText(std::string_view aText) {
+  fLineCount = CrLfLineCount(aText);
+  fTexts.Set(kText, WithoutClosingCrLf(aText));
+}
+
+void TStatement::SetLines(const std::vector<std::string>& aLines) { SetText(JoinLines(aLines)); }
 
 TCustomSQLExec::TCustomSQLExec() : fMsgMngr(std::make_unique<TMsgManager>()) {}
 
@@ -107,21 +114,17 @@ TStatement* TCustomSQLExec::Add(const std::string& aText, TStatType aTyp, const 
                                 const std::string& aTerm) {
   if (aText.empty() && aTyp != TStatType::stComment) return nullptr;
   std::unique_ptr<TStatement> st = DoStatementCreate();
-  st->Text = SplitCrLfLines(aText);
+  st->fLineCount = CrLfLineCount(aText);
+  const std::string term =
+      !aTerm.empty() || aTyp == TStatType::stComment ? aTerm : StatementTerminator(DatabaseType());
+  st->fTexts.SetAll({WithoutClosingCrLf(aText), aObjName, aOwnName, {}, {}, term});
   st->Typ = aTyp;
-  st->ObjName = aObjName;
-  st->OwnName = aOwnName;
   st->ObjType = aObjType;
   st->Operation = aOperation;
-  st->Len = static_cast<std::int32_t>(st->Text.size());
-  if (!aTerm.empty())
-    st->Term = aTerm;
-  else if (aTyp != TStatType::stComment)
-    st->Term = StatementTerminator(DatabaseType());
   bool accept = true;
   DoStatementAdd(st.get(), accept);
   if (!accept) return nullptr;
-  Line += st->Len + 1;
+  Line += static_cast<std::int32_t>(st->fLineCount) + 1;
   if (kUpdateTypes.Contains(aTyp)) fIsUpdate = true;
   StatSeq.push_back(std::move(st));
   return StatSeq.back().get();
@@ -173,7 +176,7 @@ void TCustomSQLExec::MarkRowRiskFrom(int aFirst, std::string aWhat, std::string_
     if (st->Typ == TStatType::stComment) continue;
     if (!wanted.empty()) {
       std::string text;
-      for (const std::string& line : st->Text) text += UpperCase(line) + "\n";
+      for (const std::string_view line : st->Text()) (text += UpperCase(line)) += '\n';
       if (text.find(wanted) == std::string::npos) continue;
     }
     MarkRowRisk(st, std::move(aWhat));
@@ -233,7 +236,7 @@ void TCustomSQLExec::AddDescription(TDbObj* dbObj) {
   }
   if (TStatement* st = Add(dbObj->DescriptionDef(), TStatType::stDescription, dbObj->ObjName(), dbObj->ObjType(),
                            TDbOperation::odbDescription, ownName))
-    st->Description = dbObj->Description();
+    st->SetDescription(dbObj->Description());
 }
 
 }  // namespace qor

@@ -18,6 +18,7 @@
 #include "model/runtime/qorArena.h"
 #include "model/base/qorDBOptions.h"
 #include "model/base/qorMsgMngr.h"
+#include "model/base/qorTextLines.h"
 #include "model/base/qorTypes.h"
 #include "model/base/qorUtils.h"
 
@@ -36,24 +37,38 @@ class TStatement : public TObject {
   std::string Caption() const;
   std::string ClassName() const override { return "TStatement"; }
 
-  // An update script of a large schema holds several statements per table:
-  // the small members share one word, so that a statement takes a smaller
-  // block of the heap.
-  std::vector<std::string> Text;
+  // The statement's lines, read in place.
+  TTextLines Text() const { return {fTexts.Get(kText), fLineCount}; }
+  // The text cut into lines at each CR LF, as SplitCrLfLines cuts it.
+  void SetText(std::string_view aText);
+  void SetLines(const std::vector<std::string>& aLines);
+
+  std::string ObjName() const { return std::string(fTexts.Get(kObjName)); }
+  void SetObjName(std::string_view aValue) { fTexts.Set(kObjName, aValue); }
+  std::string OwnName() const { return std::string(fTexts.Get(kOwnName)); }
+  void SetOwnName(std::string_view aValue) { fTexts.Set(kOwnName, aValue); }
+  std::string Description() const { return std::string(fTexts.Get(kDescription)); }
+  void SetDescription(std::string_view aValue) { fTexts.Set(kDescription, aValue); }
+  // Why the statement failed when it was run; empty when it did not.
+  std::string ErrMsg() const { return std::string(fTexts.Get(kErrMsg)); }
+  bool Failed() const { return !fTexts.Get(kErrMsg).empty(); }
+  void SetErrMsg(std::string_view aValue) { fTexts.Set(kErrMsg, aValue); }
+  std::string Term() const { return std::string(fTexts.Get(kTerm)); }
+
   TStatType Typ = TStatType::stStatement;
   bool Disabled = false;
   bool Select = false;
   TDbObject ObjType = TDbObject::dboUnknown;
-  std::int32_t Line = 0;
-  std::int32_t Len = 0;
   TDbOperation Operation = TDbOperation::odbUnknown;
-  std::string ObjName;
-  std::string OwnName;
-  std::string Description;
-  std::string ErrMsg;
-  std::string Term;
+  std::int32_t Line = 0;
 
  private:
+  friend class TCustomSQLExec;
+  // An update script of a large schema holds several statements per table:
+  // the text, the names and the terminator share one block of the heap.
+  enum : std::uint8_t { kText, kObjName, kOwnName, kDescription, kErrMsg, kTerm, kTextCount };
+  TPackedTexts<kTextCount> fTexts;
+  std::uint32_t fLineCount = 0;
   TCustomSQLExec* fSQLExec;
 };
 
@@ -1212,6 +1227,9 @@ class TCustomObjs : public TObject {
   // grant index in step (its reference to the grant is cleared with it)
   // rather than having it made anew at the next lookup.
   void DeleteGrant(int aIndex);
+  // Takes out, in one pass, every grant aGone holds true for, the index kept
+  // in step as DeleteGrant keeps it.
+  void DeleteGrantsIf(const std::function<bool(const TDbObj*)>& aGone);
   // A primary key filed for the table of that name (as the key holds it),
   // or null; found without a pass over the constraints. A key whose table is
   // renamed after filing is found under its old name only.

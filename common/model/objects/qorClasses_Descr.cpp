@@ -158,7 +158,7 @@ struct TTargetDescription {
 };
 
 bool SameObjectName(const TStatement& st, const TDbObj& aObj) {
-  return SameText(st.ObjName, aObj.ObjName()) || SameText(st.ObjName, aObj.ObjFullName());
+  return SameText(st.ObjName(), aObj.ObjName()) || SameText(st.ObjName(), aObj.ObjFullName());
 }
 
 // The statement creates, drops or rebuilds aObj itself, which takes its
@@ -170,7 +170,7 @@ bool ReplacesObject(const TStatement& st, const TDbObj& aObj, const std::string&
     case TDbOperation::odbEmptyCreate: break;
     default: return false;
   }
-  return st.ObjType == aObj.ObjType() && SameObjectName(st, aObj) && SameText(st.OwnName, aOwnName);
+  return st.ObjType == aObj.ObjType() && SameObjectName(st, aObj) && SameText(st.OwnName(), aOwnName);
 }
 
 // The counterpart in the target model of a master object; a parameter is
@@ -203,9 +203,9 @@ TTargetDescription CurrentTargetDescription(const TDbObj& aObj) {
     for (auto it = exec->StatSeq.rbegin(); it != exec->StatSeq.rend(); ++it) {
       const TStatement& st = **it;
       if (st.Operation == TDbOperation::odbDescription && st.ObjType == aObj.ObjType() &&
-          SameText(st.ObjName, aObj.ObjName()) && SameText(st.OwnName, ownName)) {
-        result.Exists = !st.Description.empty();
-        result.Text = st.Description;
+          SameText(st.ObjName(), aObj.ObjName()) && SameText(st.OwnName(), ownName)) {
+        result.Exists = !st.Description().empty();
+        result.Text = st.Description();
         return result;
       }
       if (ReplacesObject(st, aObj, ownName) || (owner && ReplacesObject(st, *owner, ""))) return result;

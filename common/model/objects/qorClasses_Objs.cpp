@@ -403,6 +403,12 @@ void TCustomObjs::DeleteGrant(int aIndex) {
   if (covered) fGrantsIndexed = Gnt.Count();
 }
 
+void TCustomObjs::DeleteGrantsIf(const std::function<bool(const TDbObj*)>& aGone) {
+  const bool covered = fGrantsIndexed == Gnt.Count();
+  Gnt.DeleteIf([&aGone](const auto& aEntry) { return aGone(aEntry.Obj.get()); });
+  if (covered) fGrantsIndexed = Gnt.Count();
+}
+
 void TCustomObjs::SortGrants() {
   Gnt.SetSorted(false);
   for (auto& entry : Gnt) entry.Name = entry.Obj->ObjKeyDef();

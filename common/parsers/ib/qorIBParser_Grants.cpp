@@ -538,7 +538,7 @@ void TIbParser::ParseDescribe() {
   if (target && Sy == syStringValue) target->SetDescription(text);
   NextSym();
   Report(TStatType::stDescription, name, objType, TDbOperation::odbDescription, owner);
-  if (auto* statement = dynamic_cast<TStatement*>(fStatement)) statement->Description = text;
+  if (auto* statement = dynamic_cast<TStatement*>(fStatement)) statement->SetDescription(text);
 }
 
 // ---- linking --------------------------------------------------------------------------------

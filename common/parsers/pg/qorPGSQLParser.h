@@ -494,16 +494,16 @@ class TPGSQLParser : public TCustomSQLParser {
   // grantee): a REVOKE of anything else (pg_dump's REVOKE ... FROM PUBLIC of
   // every routine) finds nothing without a pass over the grants.
   std::unordered_set<std::string> fGrantedKeys;
-  // The grant list stands as SortGrants leaves it (each entry keyed by its
-  // grant's text, in order) while this reader has since only filed new
-  // grants or taken whole grants away: a REVOKE that empties grants then need
-  // not key and sort every grant again, which would make a script of many
-  // such REVOKEs quadratic. It holds for the model fSortedGrantsOf while its
-  // list has fSortedGrantCount entries.
-  const TCustomObjs* fSortedGrantsOf = nullptr;
-  int fSortedGrantCount = -1;
-  bool GrantsSorted() const;
-  void SortPGGrants();
+  // The grants a REVOKE took all rights from, left in the grant list with
+  // no privilege until the grants are normalised and then taken out in one
+  // pass: found and taken out one by one, and the list keyed and sorted
+  // again after a changed grant, a script of many REVOKEs was quadratic.
+  // The grant list is keyed and sorted once, at the end of the script.
+  std::unordered_set<const TDbObj*> fEmptiedGrants;
+  void EmptyGrant(TGntData& aGrant);
+  // True for a grant of fEmptiedGrants that has no privilege still.
+  bool Emptied(const TDbObj* aGrant) const;
+  void DropEmptiedGrants();
   // Files a grant (AddGrant), keeping track of whether the list stays sorted.
   void FilePGGrant(std::unique_ptr<TGntData> aGrant);
   // ALTER DEFAULT PRIVILEGES read so far, in their order.

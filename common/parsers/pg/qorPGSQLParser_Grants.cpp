@@ -319,35 +319,33 @@ void TPGSQLParser::SetPGDefaultRevoked(const std::string& aSchema, const std::st
     FilePGGrant(std::move(gnt));
     return;
   }
-  if (TDbObj* filed = Objs->GrantToMergeInto(gnt.get())) {
-    const bool sorted = GrantsSorted();
-    Objs->DeleteGrant(Objs->Gnt.IndexOfObject(filed));
-    // Taking an entry out of a sorted list leaves it sorted.
-    if (sorted)
-      fSortedGrantCount = Objs->Gnt.Count();
-    else
-      SortPGGrants();
-  }
+  if (auto* filed = ObjAs<TGntData>(Objs->GrantToMergeInto(gnt.get()))) EmptyGrant(*filed);
 }
 
-bool TPGSQLParser::GrantsSorted() const {
-  return Objs && fSortedGrantsOf == Objs && fSortedGrantCount == Objs->Gnt.Count() && Objs->Gnt.Sorted();
+void TPGSQLParser::EmptyGrant(TGntData& aGrant) {
+  aGrant.Privilege = {};
+  fEmptiedGrants.insert(&aGrant);
 }
 
-void TPGSQLParser::SortPGGrants() {
-  Objs->SortGrants();
-  fSortedGrantsOf = Objs;
-  fSortedGrantCount = Objs->Gnt.Count();
+bool TPGSQLParser::Emptied(const TDbObj* aGrant) const {
+  const auto* gnt = ObjAs<TGntData>(aGrant);
+  return gnt && gnt->Privilege.Empty() && fEmptiedGrants.contains(gnt);
+}
+
+void TPGSQLParser::DropEmptiedGrants() {
+  if (fEmptiedGrants.empty() || !Objs) return;
+  Objs->DeleteGrantsIf([this](const TDbObj* aGrant) { return Emptied(aGrant); });
+  fEmptiedGrants.clear();
 }
 
 void TPGSQLParser::FilePGGrant(std::unique_ptr<TGntData> aGrant) {
-  const bool sorted = GrantsSorted();
-  // A grant filed new goes in by its text, where sorting puts it; one merged
-  // into a filed grant changes that grant's text.
-  if (Objs->AddGrant(std::move(aGrant)) && sorted)
-    fSortedGrantCount = Objs->Gnt.Count();
-  else
-    fSortedGrantsOf = nullptr;
+  // A grant given again after a REVOKE took all of it is filed new, as it
+  // was before the emptied one was kept to the end of the script.
+  if (const TDbObj* into = Objs->GrantToMergeInto(aGrant.get()); into && Emptied(into)) {
+    fEmptiedGrants.erase(into);
+    Objs->DeleteGrant(Objs->Gnt.IndexOfObject(into));
+  }
+  Objs->AddGrant(std::move(aGrant));
 }
 
 void TPGSQLParser::ParseAlterDefaultPrivileges() {
@@ -487,9 +485,6 @@ void TPGSQLParser::RevokePGGrant(const std::string& aSchema, const std::string& 
   for (TDbObj* gnt : Objs->FiledGrants(aSchema, aObject, aGrantee, 1)) filed.push_back(gnt);
   std::sort(filed.begin(), filed.end());
   filed.erase(std::unique(filed.begin(), filed.end()), filed.end());
-  const bool sorted = GrantsSorted();
-  bool keptChanged = false;  // a grant that stays was changed
-  std::vector<TDbObj*> emptied;
   for (TDbObj* obj : filed) {
     auto* gnt = ObjAs<TGntData>(obj);
     if (!gnt || gnt->Revoked || gnt->Schema() != aSchema || gnt->User != aGrantee ||
@@ -498,37 +493,17 @@ void TPGSQLParser::RevokePGGrant(const std::string& aSchema, const std::string& 
     if (gnt->Flds != aColumns && !(aColumns.empty() && !gnt->Flds.empty())) continue;
     if (aOptionOnly) {
       // The privilege stays, without its grant option: filed again.
-      if (gnt->Option == 1 && !(gnt->Privilege * aPrivileges).Empty()) {
-        gnt->Option = 0;
-        keptChanged = true;
-      }
+      if (gnt->Option == 1 && !(gnt->Privilege * aPrivileges).Empty()) gnt->Option = 0;
       continue;
     }
-    const TGrantPrivilegeSet held = gnt->Privilege;
     gnt->Privilege -= aPrivileges;
-    if (gnt->Privilege.Empty())
-      emptied.push_back(gnt);
-    else if (gnt->Privilege != held)
-      keptChanged = true;
-  }
-  std::vector<int> positions;
-  for (const TDbObj* gnt : emptied) positions.push_back(Objs->Gnt.IndexOfObject(gnt));
-  std::sort(positions.begin(), positions.end());
-  for (auto it = positions.rbegin(); it != positions.rend(); ++it)
-    if (*it >= 0) Objs->DeleteGrant(*it);
-  if (aOptionOnly || !emptied.empty()) {
-    // Taking entries out of a sorted list leaves it sorted.
-    if (sorted && !keptChanged)
-      fSortedGrantCount = Objs->Gnt.Count();
-    else
-      SortPGGrants();
-  } else if (keptChanged) {
-    fSortedGrantsOf = nullptr;
+    if (gnt->Privilege.Empty()) EmptyGrant(*gnt);
   }
 }
 
 void TPGSQLParser::NormalizePGGrants() {
   if (!Objs) return;
+  DropEmptiedGrants();
   // The server holds one right once: a privilege held with its grant option
   // is not held without it too, so GRANT ALL beside GRANT SELECT ... WITH
   // GRANT OPTION reads as the server lists them.
@@ -554,7 +529,7 @@ void TPGSQLParser::NormalizePGGrants() {
       default: return nullptr;
     }
   };
-  std::vector<int> emptied;
+  std::unordered_set<const TDbObj*> emptied;
   const TGrantPrivilegeSet sequenceRights = PGAllPrivileges(TDbObject::dboGenerator);
   for (int i = 0; i < Objs->Gnt.Count(); ++i) {
     auto* gnt = ObjAs<TGntData>(Objs->Gnt[i]);
@@ -570,7 +545,7 @@ void TPGSQLParser::NormalizePGGrants() {
         gnt->GntObjType = TDbObject::dboGenerator;
         gnt->Privilege = gnt->Privilege * sequenceRights;
         if (gnt->Privilege.Empty()) {
-          emptied.push_back(i);
+          emptied.insert(gnt);
           continue;
         }
       }
@@ -578,7 +553,7 @@ void TPGSQLParser::NormalizePGGrants() {
     if (gnt->Flds.empty() && gnt->User != "PUBLIC") {
       const TDbObj* obj = ownerOf(*gnt);
       if (obj && !obj->OwnUser().empty() && obj->OwnUser() == gnt->User) {
-        emptied.push_back(i);
+        emptied.insert(gnt);
         continue;
       }
     }
@@ -586,12 +561,10 @@ void TPGSQLParser::NormalizePGGrants() {
     const auto it = withOption.find(key(*gnt));
     if (it == withOption.end()) continue;
     gnt->Privilege -= it->second;
-    if (gnt->Privilege.Empty()) emptied.push_back(i);
+    if (gnt->Privilege.Empty()) emptied.insert(gnt);
   }
-  for (auto it = emptied.rbegin(); it != emptied.rend(); ++it) Objs->Gnt.Delete(*it);
+  if (!emptied.empty()) Objs->DeleteGrantsIf([&emptied](const TDbObj* aGrant) { return emptied.contains(aGrant); });
   Objs->SortGrants();
-  // What follows may change the grants behind this reader's back.
-  fSortedGrantsOf = nullptr;
 }
 
 void TPGSQLParser::LinkGrants() {

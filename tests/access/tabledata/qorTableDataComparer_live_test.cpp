@@ -92,9 +92,7 @@ struct Comparison {
   LiveLines Statements() const {
     LiveLines r;
     for (int i = 0; i < exec.StatementsCount(); ++i) {
-      std::string text;
-      for (const std::string& l : exec.GetStatement(i)->Text) text += (text.empty() ? "" : "\r\n") + l;
-      r.push_back(text);
+      r.push_back(JoinLines(exec.GetStatement(i)->Text()));
     }
     return r;
   }

@@ -48,7 +48,7 @@ class TTestSQLExec : public TCustomSQLExec {
   // statement's own final line break is not kept as a line).
   std::string Script() const {
     std::string s;
-    for (const auto& st : StatSeq) s += JoinLines(st->Text) + st->Term + (st->Term.empty() ? "\r\n" : "");
+    for (const auto& st : StatSeq) s += JoinLines(st->Text()) + st->Term() + (st->Term().empty() ? "\r\n" : "");
     return s;
   }
 };
@@ -797,7 +797,7 @@ TEST_F(HooksFixture, WithoutFactoryAPlainListCollectsTheScript) {
   ASSERT_TRUE(cmp.CompareDatabases());
   ASSERT_NE(cmp.SQLExec(), nullptr);
   EXPECT_EQ(cmp.SQLExec()->StatementsCount(), 2);
-  EXPECT_EQ(cmp.SQLExec()->GetStatement(1)->Text, std::vector<std::string>{"USE shop"});
+  EXPECT_EQ(cmp.SQLExec()->GetStatement(1)->Text().ToVector(), std::vector<std::string>{"USE shop"});
 }
 
 // ---- end to end ------------------------------------------------------------------------
@@ -818,7 +818,7 @@ TEST_F(SorvaneFixture, ExtractAndCompareCreatesWhatTheTargetLacks) {
   ASSERT_TRUE(cmp.ExtractAndCompareDatabases());
   std::vector<std::string> created;
   for (const auto& st : exec.StatSeq)
-    if (st->Operation == TDbOperation::odbCreate) created.push_back(st->ObjName);
+    if (st->Operation == TDbOperation::odbCreate) created.push_back(st->ObjName());
   EXPECT_EQ(created, std::vector<std::string>{"ORDERS"});
   EXPECT_TRUE(M().Tbl.FindObject("ORDERS")->ObjCreated());
   cmp.SetSQLExec(nullptr);
@@ -848,7 +848,7 @@ class AfterExtractFixture : public SorvaneFixture {
     cmp.SetSQLExec(nullptr);
     std::vector<std::string> created;
     for (const auto& st : exec.StatSeq)
-      if (st->Operation == TDbOperation::odbCreate) created.push_back(st->ObjName);
+      if (st->Operation == TDbOperation::odbCreate) created.push_back(st->ObjName());
     return created;
   }
 };
@@ -988,11 +988,11 @@ TEST_F(SorvaneFixture, ManyTablesHaveTheirChangedColumnsAlteredInOrder) {
   }
   std::vector<std::string> alterStatements, addStatements, positionStatements;
   for (const auto& st : exec.StatSeq) {
-    const bool typeChange = JoinLines(st->Text).find(" TYPE ") != std::string::npos;
-    if (st->Operation == TDbOperation::odbAlter && st->ObjName == "C2" && typeChange)
-      alterStatements.push_back(st->OwnName);
-    if (st->Operation == TDbOperation::odbCreate && st->ObjName == "C8") addStatements.push_back(st->OwnName);
-    if (JoinLines(st->Text).find(" POSITION 2") != std::string::npos) positionStatements.push_back(st->OwnName);
+    const bool typeChange = JoinLines(st->Text()).find(" TYPE ") != std::string::npos;
+    if (st->Operation == TDbOperation::odbAlter && st->ObjName() == "C2" && typeChange)
+      alterStatements.push_back(st->OwnName());
+    if (st->Operation == TDbOperation::odbCreate && st->ObjName() == "C8") addStatements.push_back(st->OwnName());
+    if (JoinLines(st->Text()).find(" POSITION 2") != std::string::npos) positionStatements.push_back(st->OwnName());
   }
   EXPECT_EQ(alterStatements, altered);
   EXPECT_EQ(addStatements, added);
@@ -1071,7 +1071,7 @@ TEST_F(SorvaneFixture, ColumnDescriptionsOfUnchangedColumnsAreUpdated) {
 
   std::vector<std::string> updated, expected;
   for (const auto& st : exec.StatSeq)
-    if (st->Typ == TStatType::stDescription) updated.push_back(st->OwnName + "." + st->ObjName);
+    if (st->Typ == TStatType::stDescription) updated.push_back(st->OwnName() + "." + st->ObjName());
   for (int i = 0; i < M().Tbl.Count(); ++i)
     for (const Case& c : cases)
       if (c.Updated && M().Tbl[i]->ObjName() == c.Table) expected.push_back(std::string(c.Table) + ".C1");
@@ -1134,9 +1134,9 @@ TEST_F(SorvaneFixture, ManyIndexesAndKeysAreAlteredAndDroppedInOrder) {
   std::vector<std::string> dropped, droppedWanted, indexes, indexesWanted;
   for (const auto& st : exec.StatSeq) {
     if (st->ObjType == TDbObject::dboUnique && st->Operation == TDbOperation::odbDrop)
-      dropped.push_back(st->ObjName);
+      dropped.push_back(st->ObjName());
     if (st->ObjType == TDbObject::dboIndex && st->Operation != TDbOperation::odbComment)
-      indexes.push_back(st->ObjName + (st->Typ == TStatType::stDescription ? " described" : ""));
+      indexes.push_back(st->ObjName() + (st->Typ == TStatType::stDescription ? " described" : ""));
   }
   for (int i = T().Ctr.Count() - 1; i >= 0; --i)
     if (changeOf(T().Ctr[i]->ObjName()) == chColumns) droppedWanted.push_back(T().Ctr[i]->ObjName());
@@ -1208,7 +1208,7 @@ TEST_F(SorvaneFixture, ManyTablesAreMarkedCreatedAsTheirPairsSay) {
   EXPECT_EQ(errors, std::vector<std::string>{});
   std::vector<std::string> created, expected;
   for (const auto& st : exec.StatSeq)
-    if (st->ObjType == TDbObject::dboTable && st->Operation == TDbOperation::odbCreate) created.push_back(st->ObjName);
+    if (st->ObjType == TDbObject::dboTable && st->Operation == TDbOperation::odbCreate) created.push_back(st->ObjName());
   for (const auto& entry : M().Tbl) {
     const int k = std::stoi(entry.Name.substr(1));
     if (k % 5 == 1 && k != 1 && k != 6) expected.push_back(entry.Name);

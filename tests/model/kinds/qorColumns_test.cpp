@@ -386,7 +386,7 @@ TEST(ColumnOrder, DomainOfANewColumnIsCreatedFirst) {
   EXPECT_TRUE(domain->ObjCreated());
   EXPECT_TRUE(col.ObjCreated());
   ASSERT_FALSE(list.StatSeq.empty());
-  EXPECT_EQ(JoinLines(list.StatSeq.back()->Text), "ALTER TABLE T ADD CODE D_CODE");
+  EXPECT_EQ(JoinLines(list.StatSeq.back()->Text()), "ALTER TABLE T ADD CODE D_CODE");
 }
 
 TEST(DataTypeNames, LookupTakesTheFirstMatch) {

@@ -43,7 +43,7 @@ class DescriptionCompare : public CompareFixture {
   std::vector<std::string> DescriptionStatements() const {
     std::vector<std::string> out;
     for (const auto& st : exec->StatSeq)
-      if (st->Operation == TDbOperation::odbDescription) out.push_back(JoinLines(st->Text));
+      if (st->Operation == TDbOperation::odbDescription) out.push_back(JoinLines(st->Text()));
     return out;
   }
 };

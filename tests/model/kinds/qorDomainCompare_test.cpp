@@ -50,7 +50,7 @@ class DomainCompare : public CompareFixture {
   std::vector<std::string> Statements() const {
     std::vector<std::string> out;
     for (const auto& st : exec->StatSeq)
-      if (st->Typ != TStatType::stComment) out.push_back(JoinLines(st->Text));
+      if (st->Typ != TStatType::stComment) out.push_back(JoinLines(st->Text()));
     return out;
   }
   std::vector<std::string> Warnings() {

@@ -48,7 +48,7 @@ class KindCompare : public CompareFixture {
   std::vector<std::string> Statements() const {
     std::vector<std::string> out;
     for (const auto& st : exec->StatSeq)
-      if (st->Typ != TStatType::stComment) out.push_back(JoinLines(st->Text));
+      if (st->Typ != TStatType::stComment) out.push_back(JoinLines(st->Text()));
     return out;
   }
 };

@@ -372,7 +372,7 @@ TEST_F(RoutineCompare, MySQLRoutineIsEmptiedByDropAndCreate) {
   ASSERT_GE(exec->StatementsCount(), 3);
   std::vector<std::string> texts;
   for (const auto& st : exec->StatSeq)
-    if (st->Typ != TStatType::stComment) texts.push_back(JoinLines(st->Text));
+    if (st->Typ != TStatType::stComment) texts.push_back(JoinLines(st->Text()));
   ASSERT_GE(texts.size(), 3u);
   EXPECT_EQ(texts[0], "DROP PROCEDURE  IF EXISTS P");
   EXPECT_EQ(texts[1], "CREATE PROCEDURE P()\r\n BEGIN END");
@@ -388,7 +388,7 @@ TEST_F(RoutineCompare, SybaseASAProcedureDescriptionIsQuoted) {
   ASSERT_EQ(Captions(), std::vector<std::string>{"P: description"});
   for (const auto& st : exec->StatSeq) {
     if (st->Operation == TDbOperation::odbDescription) {
-      EXPECT_EQ(JoinLines(st->Text), "COMMENT ON PROCEDURE DBA.P IS 'O''Brien''s'");
+      EXPECT_EQ(JoinLines(st->Text()), "COMMENT ON PROCEDURE DBA.P IS 'O''Brien''s'");
     }
   }
 }
@@ -405,7 +405,7 @@ TEST_F(RoutineCompare, SybaseASATriggerDescriptionIsQuoted) {
   ASSERT_EQ(Captions(), (std::vector<std::string>{"TR: create", "TR: description"}));
   for (const auto& st : exec->StatSeq) {
     if (st->Operation == TDbOperation::odbDescription) {
-      EXPECT_EQ(JoinLines(st->Text), "COMMENT ON TRIGGER DBA.T.TR IS 'it''s; DROP TABLE T --'");
+      EXPECT_EQ(JoinLines(st->Text()), "COMMENT ON TRIGGER DBA.T.TR IS 'it''s; DROP TABLE T --'");
     }
   }
 }

@@ -262,7 +262,7 @@ TEST_F(TableCompare, GlobalTemporaryChangeRecreatesWithDependantsAndWarns) {
             "Table T is dropped and created again to change GLOBAL TEMPORARY: its data is lost");
   // The warning points at the table's DROP.
   EXPECT_EQ(cmp.WrnScript()[0], exec->GetStatement(2));
-  EXPECT_EQ(JoinLines(exec->GetStatement(2)->Text), "DROP TABLE T");
+  EXPECT_EQ(JoinLines(exec->GetStatement(2)->Text()), "DROP TABLE T");
 }
 
 TEST_F(TableCompare, ComputedColumnsFollowTheirTable) {

@@ -29,8 +29,8 @@ TEST(TCustomSQLExec, MSSQLStatementGetsGOAndMovesLine) {
   TStatement* st = list.Add("CREATE TABLE T (\r\n  A INT\r\n)", TStatType::stStatement, "T", TDbObject::dboTable,
                             TDbOperation::odbCreate);
   ASSERT_NE(st, nullptr);
-  EXPECT_EQ(st->Term, "\r\nGO\r\n");
-  EXPECT_EQ(st->Len, 3);
+  EXPECT_EQ(st->Term(), "\r\nGO\r\n");
+  EXPECT_EQ(st->Text().size(), 3u);
   EXPECT_EQ(list.Line, 4);
   EXPECT_TRUE(list.IsUpdateScript());
   EXPECT_EQ(st->Caption(), "T: create");
@@ -44,14 +44,14 @@ TEST(TCustomSQLExec, EmptyTextAndComments) {
   EXPECT_EQ(events, 0);
   TStatement* c = list.Add("", TStatType::stComment);
   ASSERT_NE(c, nullptr);
-  EXPECT_EQ(c->Len, 0);
-  EXPECT_EQ(c->Term, "");
+  EXPECT_EQ(c->Text().size(), 0u);
+  EXPECT_EQ(c->Term(), "");
   EXPECT_EQ(list.Line, 1);
   EXPECT_EQ(list.Add("/* x */", TStatType::stComment, "", TDbObject::dboUnknown, TDbOperation::odbComment, "", ";")
-                ->Term,
+                ->Term(),
             ";");
   EXPECT_EQ(list.Add("SELECT 1", TStatType::stSelect, "", TDbObject::dboUnknown, TDbOperation::odbUnknown, "", ";")
-                ->Term,
+                ->Term(),
             ";");
   EXPECT_FALSE(list.IsUpdateScript());
 }

@@ -105,7 +105,7 @@ class DependTest : public ::testing::Test {
   // Each statement as "text [operation]".
   std::vector<std::string> Script() const {
     std::vector<std::string> out;
-    for (const auto& st : list.StatSeq) out.push_back(JoinLines(st->Text) + " [" + st->Caption() + "]");
+    for (const auto& st : list.StatSeq) out.push_back(JoinLines(st->Text()) + " [" + st->Caption() + "]");
     return out;
   }
 

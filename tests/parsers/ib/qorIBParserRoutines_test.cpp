@@ -732,7 +732,7 @@ TEST_F(IbRoutinesTest, DescribeSetsDescriptionsAndReports) {
 TEST_F(IbRoutinesTest, DescribeGivesTheStatementItsDescription) {
   returnStatement = true;
   Parse("DESCRIBE PROCEDURE P 'text';\n");
-  EXPECT_EQ(statement->Description, "text");
+  EXPECT_EQ(statement->Description(), "text");
 }
 
 TEST_F(IbRoutinesTest, DescribeErrors) {
