@@ -660,31 +660,34 @@ class TScriptOptions : public TPersistentOptions {
 };
 
 // The table options of one MySQL table.
+// A table's options: every table of a dump carries some (the engine, the
+// character set), most the same few, so they are shared texts; the others
+// cost a pointer while unset.
 class TMySQLTableOptions : public TPersistentOptions {
  public:
   TMySQLTableOptions() = default;
 
   const std::string& DefCharSet() const { return fDefCharSet; }
   void SetDefCharSet(std::string_view aValue) { fDefCharSet = aValue; }
-  std::string Engine;
+  TSharedText Engine;
   std::int32_t AutoIncrement = 0;
   std::int32_t AvgRowLength = 0;
   std::int32_t CheckSum = 0;
-  std::string DefCollate;
-  std::string Comment;
-  std::string Connection;
-  std::string DataDirectory;
   std::int32_t DelayKeyWrite = 0;
-  std::string IndexDirectory;
-  std::string InsertMethod;
   std::int32_t KeyBlockSize = 0;
   std::int32_t MaxRows = 0;
   std::int32_t MinRows = 0;
-  std::string PackKeys;
-  std::string Password;
-  std::string RowFormat;
-  std::string RaidType;
-  std::string Union;
+  TSharedText DefCollate;
+  TRareString Comment;
+  TRareString Connection;
+  TRareString DataDirectory;
+  TRareString IndexDirectory;
+  TRareString InsertMethod;
+  TSharedText PackKeys;
+  TRareString Password;
+  TSharedText RowFormat;
+  TRareString RaidType;
+  TRareString Union;
 
   void Assign(const TMySQLTableOptions& Source) { *this = Source; }
   void AssignTo(TMySQLTableOptions& Dest) const { Dest.Assign(*this); }
@@ -692,7 +695,7 @@ class TMySQLTableOptions : public TPersistentOptions {
   std::string Def() const;
 
  private:
-  std::string fDefCharSet;
+  TSharedText fDefCharSet;
 };
 
 }  // namespace qor

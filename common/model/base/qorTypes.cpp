@@ -26,7 +26,7 @@ void TTableSpace::AssignDiffs(TTableSpace& o) {
   auto fillInt = [](std::int32_t& to, std::int32_t from) {
     if (to == 0 && from != 0) to = from;
   };
-  auto fillStr = [](std::string& to, const std::string& from) {
+  auto fillStr = [](TSharedText& to, const TSharedText& from) {
     if (to.empty() && !from.empty()) to = from;
   };
   fillInt(PctFree, o.PctFree);

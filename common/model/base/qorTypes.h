@@ -117,6 +117,10 @@ enum class TqorEncode : std::uint8_t { encDefault, encANSI, encUnicode, encBigEn
 
 // ---- small option records embedded by object kinds -------------------------
 
+// The records below live in the rare parts of tables and indexes, which
+// some dumps make for every one of them: a text a record mostly lacks costs
+// a pointer (TRareString), one that repeats is shared (TSharedText).
+
 // Oracle storage attributes of a table or index.
 class TTableSpace {
  public:
@@ -124,8 +128,8 @@ class TTableSpace {
   std::int32_t PctUsed = 0;
   std::int32_t IniTrans = 0;
   std::int32_t MaxTrans = 0;
-  std::string Storage;
-  std::string Cache;
+  TSharedText Storage;
+  TRareString Cache;
 
   std::string Def() const;
   // Fills the attributes that one side lacks from the other, both ways.
@@ -157,7 +161,7 @@ class TIndexOptions {
   bool DropExisting = false;
   bool Online = false;
   std::int32_t MaxDop = 0;
-  std::string Using;
+  TSharedText Using;
 
   void Clear();
 };
@@ -165,12 +169,12 @@ class TIndexOptions {
 // MS SQL Server full-text index options.
 class TFullTextIndexOptions {
  public:
-  std::string ChangeTracking;
+  TRareString ChangeTracking;
   bool NoPopulation = false;
   bool StoplistOff = false;
   bool StoplistSys = false;
-  std::string StopListName;
-  std::string SearchPropertyList;
+  TRareString StopListName;
+  TRareString SearchPropertyList;
 };
 
 // ---- engine events ---------------------------------------------------------

@@ -986,7 +986,8 @@ void TSorvane::InitObjCreated() {
 namespace {
 
 // When exactly one side has a value, the other receives it.
-void FillEither(std::string& a, std::string& b) {
+template <class TText>
+void FillEither(TText& a, TText& b) {
   if (a.empty() && !b.empty())
     a = b;
   else if (!a.empty() && b.empty())

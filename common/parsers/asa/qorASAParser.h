@@ -113,8 +113,9 @@ class TASAParser : public TCustomSQLParser {
   // From the current "(" through its matching ")", as written.
   std::string ReadParenthesizedSymbols();
   // The names of a column list into aList (null: passed over). An entry
-  // takes a column object for its order; a key's column (aKeyColumns) only
-  // for an order written, as keys render their columns by name.
+  // takes a column object for its order; a key's or an index's column
+  // (aKeyColumns) only for an order written, as both render their columns
+  // by name and order.
   void ReadColumnList(TOwnedNamedList<TFldData>* aList, bool aKeyColumns = false);
   void ParsePrimaryKey(TTblData* aTbl, TFldData* aFld, const std::string& aName = "", const std::string& aOwner = "",
                        const std::string& aTblName = "");

@@ -629,7 +629,7 @@ void TASAParser::ParseCreateIndex(bool aUnique) {
   idx->SetOwnUser(owner);
   idx->SetSchema(owner);
   idx->TblName = name;
-  ReadColumnList(&idx->Flds);
+  ReadColumnList(&idx->Flds, true);
   for (;;) {
     if (Sy == syIn) {
       NextSym();

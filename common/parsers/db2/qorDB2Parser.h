@@ -98,7 +98,10 @@ class TDB2Parser : public TCustomSQLParser {
   // An ALTER COLUMN the model follows; False, and nothing read, for another.
   bool AlterColumn(TTblData* aTable);
   void ReadNamedConstraint(TCtrData* aCtr);
-  void ReadColumnList(TOwnedNamedList<TFldData>* aList);
+  // A view's columns are column objects; a key's or an index's column is a
+  // name alone unless an order is written (both render and compare by the
+  // columns' names and orders).
+  void ReadColumnList(TOwnedNamedList<TFldData>* aList, bool aColumnObjects = false);
   void ParseCreateIndex();
   void ParseCreateView(TViwData* aView);
   void ParseCreateTrigger(TTrgData* aTrg);

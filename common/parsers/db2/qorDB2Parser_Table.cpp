@@ -638,7 +638,7 @@ void TDB2Parser::ReadConstraintAttributes() {
   }
 }
 
-void TDB2Parser::ReadColumnList(TOwnedNamedList<TFldData>* aList) {
+void TDB2Parser::ReadColumnList(TOwnedNamedList<TFldData>* aList, bool aColumnObjects) {
   if (Sy != syLParen) return;
   NextSym();
   for (;;) {
@@ -646,19 +646,24 @@ void TDB2Parser::ReadColumnList(TOwnedNamedList<TFldData>* aList) {
       Check(syIdent);
       break;
     }
-    auto fld = std::make_unique<TFldData>(Objs, nullptr);
-    fld->SetObjName(Ident);
+    const std::string name = Ident;
     NextSym();
+    std::uint8_t sort = 0;
     if (IsWord("ASC")) {
-      fld->IndexSortType = 1;
+      sort = 1;
       NextSym();
     } else if (IsWord("DESC")) {
-      fld->IndexSortType = 2;
+      sort = 2;
       NextSym();
     } else if (IsWord("RANDOM")) {
       NextSym();
     }
-    const std::string name = fld->ObjName();
+    std::unique_ptr<TFldData> fld;
+    if (aColumnObjects || sort != 0) {
+      fld = std::make_unique<TFldData>(Objs, nullptr);
+      fld->SetObjName(name);
+      fld->IndexSortType = sort;
+    }
     if (aList && aList->IndexOf(name) < 0) aList->Add(name, std::move(fld));
     if (Sy != syComma) break;
     NextSym();
@@ -752,7 +757,7 @@ void TDB2Parser::ParseCreateView(TViwData* aView) {
   stObjName = IdentObjName;
   if (Sy == syLParen) {
     if (created)
-      ReadColumnList(&view->Flds);
+      ReadColumnList(&view->Flds, true);
     else
       ReadColumnList(nullptr);
   }

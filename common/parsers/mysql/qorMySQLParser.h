@@ -163,8 +163,12 @@ class TMySQLParser : public TCustomSQLParser {
   // UNIQUE written in a column, and SERIAL: a unique index of the column's name.
   void AddColumnUniqueIndex(TTblData* aTbl, const TFldData& aFld);
   // aElements: where a list with functional key parts is given back as
-  // written; without it such a part is refused.
-  void ReadIndexColumns(TOwnedNamedList<TFldData>& aList, std::string* aElements = nullptr);
+  // written; without it such a part is refused. A key's or an index's
+  // column takes an object only for a prefix length or an order written
+  // (both render by the columns' names, lengths and orders); a view's
+  // columns (aColumnObjects) are column objects.
+  void ReadIndexColumns(TOwnedNamedList<TFldData>& aList, std::string* aElements = nullptr,
+                        bool aColumnObjects = false);
   // USING, COMMENT, KEY_BLOCK_SIZE and visibility after a key's columns.
   void ReadKeyOptions(TDbObj& aKey);
   void ReadTableOptions(TTblData* aTbl);

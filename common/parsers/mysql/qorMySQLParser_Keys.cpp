@@ -21,7 +21,8 @@ std::string TMySQLParser::CheckCondition(std::string aCondition) {
 
 // ---- keys and indexes ----------------------------------------------------------------
 
-void TMySQLParser::ReadIndexColumns(TOwnedNamedList<TFldData>& aList, std::string* aElements) {
+void TMySQLParser::ReadIndexColumns(TOwnedNamedList<TFldData>& aList, std::string* aElements,
+                                    bool aColumnObjects) {
   if (Sy != syLParen) return;
   const std::int32_t start = SyBegPos;
   bool functional = false;
@@ -40,20 +41,27 @@ void TMySQLParser::ReadIndexColumns(TOwnedNamedList<TFldData>& aList, std::strin
       Check(syIdent);
       break;
     }
-    auto column = std::make_unique<TFldData>(Objs, nullptr);
-    column->SetObjName(Ident);
+    const std::string name = Ident;
+    std::unique_ptr<TFldData> column;
+    auto object = [&]() -> TFldData& {
+      if (!column) {
+        column = std::make_unique<TFldData>(Objs, nullptr);
+        column->SetObjName(name);
+      }
+      return *column;
+    };
+    if (aColumnObjects) object();
     NextSym();
     if (Sy == syLParen) {
       NextCheck(syIntegerValue);
-      column->CharLength = IntVal;
+      object().CharLength = IntVal;
       NextCheck(syRParen);
       NextSym();
     }
     if (Sy == syIdent && (IsWord("ASC") || IsWord("DESC"))) {
-      if (IsWord("DESC")) column->IndexSortType = 2;
+      if (IsWord("DESC")) object().IndexSortType = 2;
       NextSym();
     }
-    const std::string name = column->ObjName();
     aList.Add(name, std::move(column));
   } while (Sy == syComma);
   if (functional && Sy == syRParen) *aElements = CopyText(start, SyBegPos + 1 - start);

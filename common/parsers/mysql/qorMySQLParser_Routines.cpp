@@ -43,7 +43,7 @@ void TMySQLParser::ParseView(TViwData* aView) {
   if (owned) view->SetObjName(name);
   if (Sy == syLParen) {
     view->Flds.Clear();
-    ReadIndexColumns(view->Flds);
+    ReadIndexColumns(view->Flds, nullptr, true);
     for (auto& column : view->Flds) {
       column.Obj->OwnName = view->ObjName();
       column.Obj->OwnObj = view;

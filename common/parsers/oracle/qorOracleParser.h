@@ -104,7 +104,9 @@ class TOracleParser : public TCustomSQLParser {
   void ReadColumn(TTblData* aTbl, TDmnData* aType, bool aAlter, TOwnedNamedList<TFldData>* aList);
   void ReadColumnDef(TFldData* aFld, TTblData* aTbl, bool aAlter);
   TDBFieldType ReadDataType(TFldData* aFld);
-  void ReadColumnList(TOwnedNamedList<TFldData>* aList);
+  // A view's columns are column objects; a key's are names alone (a key
+  // renders and compares by its columns' names).
+  void ReadColumnList(TOwnedNamedList<TFldData>* aList, bool aNamesOnly = false);
   // True at a word ReadStorageClause reads.
   bool AtStorageClause();
   void ReadStorageClause(TTableSpace& aSpace);

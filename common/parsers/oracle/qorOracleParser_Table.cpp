@@ -495,11 +495,13 @@ TDBFieldType TOracleParser::ReadDataType(TFldData* aFld) {
   return T::iftDomain;
 }
 
-void TOracleParser::ReadColumnList(TOwnedNamedList<TFldData>* aList) {
+void TOracleParser::ReadColumnList(TOwnedNamedList<TFldData>* aList, bool aNamesOnly) {
   Accept(syLParen);
   for (;;) {
     if (!Check(syIdent)) break;
-    if (aList) {
+    if (aList && aNamesOnly) {
+      aList->Add(ObjectName(), nullptr);
+    } else if (aList) {
       auto fld = std::make_unique<TFldData>(Objs, nullptr);
       fld->SetObjName(ObjectName());
       aList->Add(ObjectName(), std::move(fld));
@@ -614,7 +616,7 @@ void TOracleParser::ReadConstraint(std::unique_ptr<TCtrData> aCtr, TFldData* aFl
     ColumnConstraintListsColumns(*aFld);
   if (Sy == syLParen) {
     ctr->Flds.Clear();
-    ReadColumnList(&ctr->Flds);
+    ReadColumnList(&ctr->Flds, true);
   }
   if (ctr->ctType() == C::ctFKey) {
     MustBe("REFERENCES");
@@ -622,7 +624,7 @@ void TOracleParser::ReadConstraint(std::unique_ptr<TCtrData> aCtr, TFldData* aFl
     ctr->SetRefTblName(ObjectName());
     NextSym();
     if (Sy == syLParen) {
-      ReadColumnList(&ctr->RefFlds);
+      ReadColumnList(&ctr->RefFlds, true);
     } else if (Objs) {
       // Without columns the reference is to the table's primary key, else
       // to its unique key.
@@ -765,11 +767,14 @@ void TOracleParser::ParseCreateIndex(bool aUnique, bool aBitmap) {
           }
         }
       } else {
-        auto fld = std::make_unique<TFldData>(Objs, nullptr);
-        fld->SetObjName(name);
+        // Only a descending column needs an object for its order: the
+        // others are names alone, as the index renders them.
+        std::unique_ptr<TFldData> fld;
         if (Sy == syAsc) {
           NextSym();
         } else if (Sy == syDesc) {
+          fld = std::make_unique<TFldData>(Objs, nullptr);
+          fld->SetObjName(name);
           fld->IndexSortType = 2;
           NextSym();
         }

@@ -244,7 +244,9 @@ class TPGSQLParser : public TCustomSQLParser {
   bool ReadUsingIndex(TCtrData& aCtr);
   void ReadMatch(TCtrData* aCtr);
   void ReadDeferrable(TCtrData* aCtr);
-  void ReadColumnList(TOwnedNamedList<TFldData>& aList);
+  // A view's columns are column objects; a key's columns and an index's
+  // included ones are names alone (they render and compare by name).
+  void ReadColumnList(TOwnedNamedList<TFldData>& aList, bool aNamesOnly = true);
   void ParseCreateTable(TTblData* aTable);
   void ParseCreateIndex(TDbObj* aTable, bool aFullText);
   // OWNER TO: the owner of aObj (or of the object the statement named);

@@ -46,7 +46,7 @@ void TPGSQLParser::ParseCreateView(TViwData* aViw) {
   if (IsWord("VIEW")) {
     NextSym();
     ReadObjName(aViw, TDbObject::dboView);
-    if (Sy == syLParen) ReadColumnList(aViw->Flds);
+    if (Sy == syLParen) ReadColumnList(aViw->Flds, false);
     aViw->Options.clear();
     if (IsWord("WITH")) {
       NextSym();

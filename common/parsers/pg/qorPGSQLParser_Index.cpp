@@ -45,9 +45,9 @@ void TPGSQLParser::ReadIndexElements(TIdxData* aIdx, std::vector<std::string>* a
           ReadColumnRef(aIdx, true);
         }
       } else {
-        auto fld = std::make_unique<TFldData>(Objs, nullptr);
-        fld->SetObjName(name);
-        aIdx->Flds.Add(name, std::move(fld));
+        // A name alone: a descending column is given an object for its
+        // order below.
+        aIdx->Flds.Add(name, nullptr);
       }
     } else {
       plain = false;
@@ -65,7 +65,14 @@ void TPGSQLParser::ReadIndexElements(TIdxData* aIdx, std::vector<std::string>* a
         NextSym();
       } else if (Sy == syDesc) {
         desc = true;
-        if (aIdx->Flds.Count() > 0) aIdx->Flds.Objects(aIdx->Flds.Count() - 1)->IndexSortType = 2;
+        if (const int count = aIdx->Flds.Count(); count > 0) {
+          auto& last = *(aIdx->Flds.begin() + (count - 1));
+          if (!last.Obj) {
+            last.Obj = std::make_unique<TFldData>(Objs, nullptr);
+            last.Obj->SetObjName(last.Name);
+          }
+          last.Obj->IndexSortType = 2;
+        }
         NextSym();
       } else if (IsWord("NULLS")) {
         NextSym();

@@ -353,12 +353,15 @@ void TableOf(TCtrData& aCtr, const TDbObj* aTable) {
 
 }  // namespace
 
-void TPGSQLParser::ReadColumnList(TOwnedNamedList<TFldData>& aList) {
+void TPGSQLParser::ReadColumnList(TOwnedNamedList<TFldData>& aList, bool aNamesOnly) {
   Accept(syLParen);
   for (;;) {
     Check(syIdent);
-    auto fld = std::make_unique<TFldData>(Objs, nullptr);
-    fld->SetObjName(Ident);
+    std::unique_ptr<TFldData> fld;
+    if (!aNamesOnly) {
+      fld = std::make_unique<TFldData>(Objs, nullptr);
+      fld->SetObjName(Ident);
+    }
     const std::string name = Ident;
     aList.Add(name, std::move(fld));
     NextSym();

@@ -503,18 +503,19 @@ TEST_F(PGParserTest, IndexMethodsAndForms) {
     const char* Columns;  // names joined by ","; empty for an expression index
     const char* Body;
     const char* Where;
+    const char* Seq;  // the columns with their orders, as the index writes them
   } cases[] = {
-      {"CREATE INDEX i ON t USING btree (a);", "public.t.i", "", false, "a", "", ""},
-      {"CREATE UNIQUE INDEX i ON public.t USING btree (a, b DESC);", "public.t.i", "", true, "a,b", "", ""},
-      {"CREATE INDEX i ON t USING gist (a);", "public.t.i", "gist", false, "a", "", ""},
-      {"CREATE INDEX i ON t USING gin (a);", "public.t.i", "gin", false, "a", "", ""},
-      {"CREATE INDEX i ON t USING hash (a);", "public.t.i", "hash", false, "a", "", ""},
-      {"CREATE INDEX i ON t USING brin (a);", "public.t.i", "brin", false, "a", "", ""},
-      {"CREATE INDEX i ON t (a);", "public.t.i", "", false, "a", "", ""},
-      {"CREATE INDEX CONCURRENTLY IF NOT EXISTS i ON ONLY t (a);", "public.t.i", "", false, "a", "", ""},
-      {"CREATE INDEX i ON t USING btree (lower((b)::text));", "public.t.i", "", false, "", "(lower((b)::text))", ""},
-      {"CREATE INDEX i ON t (a) WHERE (a > 0);", "public.t.i", "", false, "a", "", "(a > 0)"},
-      {"CREATE INDEX i ON t USING btree (b text_pattern_ops);", "public.t.i", "", false, "b", "(b text_pattern_ops)", ""},
+      {"CREATE INDEX i ON t USING btree (a);", "public.t.i", "", false, "a", "", "", "a"},
+      {"CREATE UNIQUE INDEX i ON public.t USING btree (a, b DESC);", "public.t.i", "", true, "a,b", "", "", "a, b DESC"},
+      {"CREATE INDEX i ON t USING gist (a);", "public.t.i", "gist", false, "a", "", "", "a"},
+      {"CREATE INDEX i ON t USING gin (a);", "public.t.i", "gin", false, "a", "", "", "a"},
+      {"CREATE INDEX i ON t USING hash (a);", "public.t.i", "hash", false, "a", "", "", "a"},
+      {"CREATE INDEX i ON t USING brin (a);", "public.t.i", "brin", false, "a", "", "", "a"},
+      {"CREATE INDEX i ON t (a);", "public.t.i", "", false, "a", "", "", "a"},
+      {"CREATE INDEX CONCURRENTLY IF NOT EXISTS i ON ONLY t (a);", "public.t.i", "", false, "a", "", "", "a"},
+      {"CREATE INDEX i ON t USING btree (lower((b)::text));", "public.t.i", "", false, "", "(lower((b)::text))", "", ""},
+      {"CREATE INDEX i ON t (a) WHERE (a > 0);", "public.t.i", "", false, "a", "", "(a > 0)", "a"},
+      {"CREATE INDEX i ON t USING btree (b text_pattern_ops);", "public.t.i", "", false, "b", "(b text_pattern_ops)", "", "b"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Statement);
@@ -528,6 +529,7 @@ TEST_F(PGParserTest, IndexMethodsAndForms) {
     std::string cols;
     for (const auto& e : idx->Flds) cols += (cols.empty() ? "" : ",") + e.Name;
     EXPECT_EQ(cols, c.Columns);
+    EXPECT_EQ(idx->FieldsSeq(), c.Seq);
     EXPECT_EQ(idx->Body(), c.Body);
     EXPECT_EQ(idx->Rare().WhereCond, c.Where);
     EXPECT_TRUE(Uses(idx, Table("public.t")));
