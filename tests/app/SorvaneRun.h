@@ -269,6 +269,28 @@ class PostgresSorvaneTest : public PostgresHarness {
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
     return r.Out;
   }
+  // The rows of each query, each as Query gives them, read in one session:
+  // a psql started and a server session opened per query took two fifths
+  // of the time of a test that checks many catalogs on many databases.
+  std::vector<std::string> Queries(const std::string& aDb, const std::vector<std::string>& aSelects) {
+    // A line no query prints closes each query's rows; without a quote,
+    // which \echo would take for the start of a quoted word.
+    const std::string mark = "--- end of the rows ---";
+    std::vector<std::string> args = Connection(aDb);
+    args.insert(args.end(), {"-X", "-q", "-A", "-t", "-v", "ON_ERROR_STOP=1"});
+    for (const std::string& select : aSelects) args.insert(args.end(), {"-c", select, "-c", "\\echo " + mark});
+    const RunResult r = RunProgram("psql", args, dir);
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    std::vector<std::string> rows;
+    std::size_t begin = 0;
+    for (std::size_t end = r.Out.find(mark + "\n"); end != std::string::npos; end = r.Out.find(mark + "\n", begin)) {
+      rows.push_back(r.Out.substr(begin, end - begin));
+      begin = end + mark.size() + 1;
+    }
+    EXPECT_EQ(rows.size(), aSelects.size()) << r.Out << r.Err;
+    rows.resize(aSelects.size());
+    return rows;
+  }
   // psql on a script file of the run's folder, the whole script one
   // transaction that any error stops.
   RunResult PsqlOnce(const std::string& aDb, const std::string& aFile) {

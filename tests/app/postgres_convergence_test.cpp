@@ -10,6 +10,7 @@
 // stay.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -70,8 +71,12 @@ class PostgresConvergence : public testutil::PostgresScenarioTest {
     scenarios.CompareAndUpdate({"-mdb:M", "-tdb:U"});
     EXPECT_EQ(Query(u, c.Rows), c.Want);
     // What the server made of each update is what it made of the script.
-    for (const char* sql : kCatalog)
-      for (const std::string& db : {"t" + std::to_string(n), l, u}) EXPECT_EQ(Query(db, sql), Query(m, sql)) << db << sql;
+    const std::vector<std::string> catalog(std::begin(kCatalog), std::end(kCatalog));
+    const std::vector<std::string> made = Queries(m, catalog);
+    for (const std::string& db : {"t" + std::to_string(n), l, u}) {
+      const std::vector<std::string> held = Queries(db, catalog);
+      for (std::size_t i = 0; i < catalog.size(); ++i) EXPECT_EQ(held[i], made[i]) << db << catalog[i];
+    }
   }
 };
 

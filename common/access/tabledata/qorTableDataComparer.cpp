@@ -1281,8 +1281,11 @@ bool TTableDataComparer::WriteBlobTails() {
     std::string column;
     for (std::size_t i = 0; i < fDataM.size() && i < fOptionsTarget.WorkData().size(); ++i)
       if (fm[fDataM[i]].FieldName == field) column = fOptionsTarget.QuoteIdent(fOptionsTarget.WorkData()[i]);
+    // The piece in parentheses is made whole before it is appended: a text
+    // piece is a chain of literals and line-end characters, and appended one
+    // term at a time the server copied the whole BLOB again for each term.
     for (const std::string& piece : pieces)
-      if (!DoAddResultSQL("UPDATE " + table + " SET " + column + " = " + column + " || " + piece + "\r\nWHERE " +
+      if (!DoAddResultSQL("UPDATE " + table + " SET " + column + " = " + column + " || (" + piece + ")\r\nWHERE " +
                               condition,
                           TStatType::stUpdate, fOptionsTarget.TableName(), TDbObject::dboTable,
                           TDbOperation::odbUpdate))
