@@ -9,6 +9,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "model/base/qorTextLines.h"
+
 namespace qor {
 
 char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
@@ -322,15 +324,8 @@ std::vector<std::string> SplitCrLfLines(std::string_view text) {
   // The list gets the room of its lines alone: an update script keeps a list
   // per statement to the end of the run, and one grown by doubling keeps a
   // third more than it holds on average.
-  std::size_t count = 0;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t end = text.find("\r\n", at);
-    ++count;
-    if (end == std::string_view::npos) break;
-    at = end + 2;
-  }
   std::vector<std::string> lines;
-  lines.reserve(count);
+  lines.reserve(CrLfLineCount(text));
   std::size_t start = 0;
   while (start < text.size()) {
     const std::size_t end = text.find("\r\n", start);

@@ -58,7 +58,11 @@ void TStatement::SetText(std::string_view aText) {
   fTexts.Set(kText, WithoutClosingCrLf(aText));
 }
 
-void TStatement::SetLines(const std::vector<std::string>& aLines) { SetText(JoinLines(aLines)); }
+void TStatement::SetLines(const std::vector<std::string>& aLines) {
+  // The lines as given, an empty last one too.
+  fTexts.Set(kText, JoinLines(aLines));
+  fLineCount = static_cast<std::uint32_t>(aLines.size());
+}
 
 TCustomSQLExec::TCustomSQLExec() : fMsgMngr(std::make_unique<TMsgManager>()) {}
 

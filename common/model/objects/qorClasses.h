@@ -41,6 +41,7 @@ class TStatement : public TObject {
   TTextLines Text() const { return {fTexts.Get(kText), fLineCount}; }
   // The text cut into lines at each CR LF, as SplitCrLfLines cuts it.
   void SetText(std::string_view aText);
+  // The lines as an editor gives them, each without a line end.
   void SetLines(const std::vector<std::string>& aLines);
 
   std::string ObjName() const { return std::string(fTexts.Get(kObjName)); }

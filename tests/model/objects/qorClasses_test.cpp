@@ -34,6 +34,15 @@ TEST(TCustomSQLExec, MSSQLStatementGetsGOAndMovesLine) {
   EXPECT_EQ(list.Line, 4);
   EXPECT_TRUE(list.IsUpdateScript());
   EXPECT_EQ(st->Caption(), "T: create");
+  // Edited lines stay as given, an empty last one too, and the names and
+  // terminator packed beside the text keep their values.
+  const std::vector<std::string> edited{"CREATE TABLE T (", "  A INT, B INT", ")", ""};
+  st->SetLines(edited);
+  st->SetErrMsg("failed");
+  EXPECT_EQ(st->Text().ToVector(), edited);
+  EXPECT_EQ(st->ObjName(), "T");
+  EXPECT_EQ(st->Term(), "\r\nGO\r\n");
+  EXPECT_EQ(st->ErrMsg(), "failed");
 }
 
 TEST(TCustomSQLExec, EmptyTextAndComments) {
