@@ -186,7 +186,7 @@ class TBatchForm : public TSideInputs, public TEngineViews, public TCompareWindo
   void AddErrorWarnings(TCustomSQLExec& aExec) override {
     if (!FirstError.empty()) return;
     for (int i = 0; i < aExec.StatementsCount(); ++i)
-      if (const TStatement* st = aExec.GetStatement(i); !st->ErrMsg().empty()) {
+      if (const TStatement* st = aExec.GetStatement(i); st->Failed()) {
         FirstError = "The run ended on: " + st->Caption() + ": " + st->ErrMsg();
         ExecutionFailed = true;
         return;

@@ -52,11 +52,11 @@ TSQLExec* AimExecutorAt(TqorDataMod& aDataMod, const TDatabaseData& aAlias) {
 }
 
 bool ExecuteOneStatement(TSQLExec& aExec, TStatement& aStatement) {
-  aStatement.ErrMsg().clear();
+  aStatement.SetErrMsg({});
   aExec.ConnectToDatabase();
   aExec.ExecuteStatement(&aStatement);
   aExec.DisconnectFromDatabase();
-  return aStatement.ErrMsg().empty();
+  return !aStatement.Failed();
 }
 
 }  // namespace qor

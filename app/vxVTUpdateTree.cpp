@@ -105,7 +105,7 @@ void UpdTreeFlat(TCustomSQLExec* aExec, TUpdTree& aTree, bool aErrorsOnly) {
     for (auto& entry : aExec->StatSeq) {
       TStatement* st = entry.get();
       if (st->Typ == TStatType::st_Commit || st->Typ == TStatType::stComment) continue;
-      if (aErrorsOnly && st->ErrMsg().empty()) continue;
+      if (aErrorsOnly && !st->Failed()) continue;
       TUpdNode* n = aTree.Add(nullptr);
       n->statement = st;
       n->StateIndex = UpdTreeStateOf(*st);
@@ -297,7 +297,7 @@ int TUpdTree::ImageIndex(const TUpdNode& aNode) {
 }
 
 int TUpdTree::StateImage(const TUpdNode& aNode) {
-  if (aNode.statement && !aNode.statement->ErrMsg().empty()) return 5;
+  if (aNode.statement && aNode.statement->Failed()) return 5;
   return aNode.StateIndex;
 }
 
@@ -495,7 +495,7 @@ TUpdFocus TUpdScript::FocusState(const TUpdNode* aNode) {
 }
 
 void TUpdScript::FocusChanged(TUpdNode* aNode) {
-  if (aNode && aNode->statement && !aNode->statement->ErrMsg().empty()) aNode->StateIndex = 5;
+  if (aNode && aNode->statement && aNode->statement->Failed()) aNode->StateIndex = 5;
   if (OnFocus) OnFocus(FocusState(aNode));
 }
 

@@ -44,7 +44,7 @@ void AddReaderWarnings(const TMsgManager& aMessages, std::vector<TWrnData>& aEnt
 int AddErrorWarnings(const TCustomSQLExec& aExec, std::vector<TWrnData>& aEntries) {
   int first = -1;
   for (const auto& st : aExec.StatSeq) {
-    if (st->ErrMsg().empty()) continue;
+    if (!st->Failed()) continue;
     if (first < 0) first = static_cast<int>(aEntries.size());
     aEntries.push_back({TWrnStatus::wsError, st.get(), WrnOneLine(st->ErrMsg())});
   }

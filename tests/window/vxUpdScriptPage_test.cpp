@@ -401,6 +401,12 @@ TEST_F(UpdatePage, ExecuteStatementAgainstALiveFirebirdDatabaseKeepsItsError) {
   EXPECT_EQ(page.FocusedNode(), page.Script.Tree.Next(t));
   EXPECT_TRUE(page.TreeView->isEnabled());
 
+  // Mended, it runs again and loses the error it had.
+  st->SetLines({"CREATE TABLE SV_RERUN (A INTEGER)"});
+  page.FocusNode(t);
+  EXPECT_TRUE(RunNow([&] { return form->CmdExecuteStatementExecute(); }));
+  EXPECT_TRUE(st->ErrMsg().empty()) << st->ErrMsg();
+
   // A disabled statement runs too, and its table is there afterwards: the
   // same statement a second time fails.
   page.FocusNode(u);
