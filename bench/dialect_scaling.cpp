@@ -12,7 +12,10 @@
 // and processor times are the median run's, the peak memory the largest.
 // Each line gives the step's ratio of time and of peak memory to the line
 // before beside the ratio of the inputs (linear growth keeps them equal),
-// and the peak memory as a multiple of the input.
+// and the peak memory as a multiple of the input: all of it, and what it
+// grew by over the program's base (its peak on a pair of one table each:
+// code, libraries, the first blocks of its heaps), which is what a larger
+// input multiplies.
 #include <unistd.h>
 
 #include <algorithm>
@@ -101,10 +104,23 @@ int main(int argc, char** argv) {
     const int probeTables = 1000;
     const TSchemaPair probe = GenerateDialectPair(dialect, probeTables, seed);
     const std::string smallTarget = GenerateDialectPair(dialect, 1, seed).Target;
+    if (!WriteTextFile(dir + "/master.sql", smallTarget) || !WriteTextFile(dir + "/target.sql", smallTarget)) {
+      std::fprintf(stderr, "cannot write the scripts to %s\n", dir.c_str());
+      return 2;
+    }
+    const TProgramRun baseRun = RunProgram(program, dir);
+    if (!baseRun.Ok) {
+      std::fprintf(stderr, "%s failed on %s, one table (scripts in %s)\n", program.c_str(), dialect.c_str(),
+                   dir.c_str());
+      ok = false;
+      continue;
+    }
+    const double baseMb = static_cast<double>(baseRun.PeakKb) * 1024.0 / 1e6;
+    std::printf("%s: the program's base (a pair of one table) %.1f MB\n", dialect.c_str(), baseMb);
     for (const bool anew : shapes) {
       std::printf("%s, %s\n", dialect.c_str(), anew ? "schema made anew" : "changed pair");
-      std::printf("%7s %8s %9s %8s %8s %7s %7s %8s %7s %7s\n", "MB", "tables", "input MB", "wall s", "cpu s",
-                  "x time", "x size", "peak MB", "x peak", "xinput");
+      std::printf("%7s %8s %9s %8s %8s %7s %7s %8s %7s %7s %7s\n", "MB", "tables", "input MB", "wall s", "cpu s",
+                  "x time", "x size", "peak MB", "x peak", "xinput", "netx");
       double lastCpu = 0, lastInput = 0, lastPeak = 0;
       for (const double mb : sizes) {
         const double perTable =
@@ -146,7 +162,7 @@ int main(int argc, char** argv) {
           std::printf(" %7.2f", peakMb / lastPeak);
         else
           std::printf(" %7s", "");
-        std::printf(" %7.1f\n", peakMb / inputMb);
+        std::printf(" %7.1f %7.1f\n", peakMb / inputMb, std::max(0.0, peakMb - baseMb) / inputMb);
         std::fflush(stdout);
         lastCpu = median.Cpu;
         lastInput = inputMb;

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +37,17 @@ inline bool WriteDialectSettings(const std::string& aDir, int aTypeIndex) {
                                                           "\nDatabaseTypeT=" + std::to_string(aTypeIndex) + "\n");
 }
 
+// The launcher each run goes through (peak_run, built beside the
+// benchmarks): the run's peak is then its own, not that of the benchmark it
+// was forked from.
+inline std::string PeakRunPath() {
+  char self[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return "peak_run";
+  std::string path(self, static_cast<std::size_t>(n));
+  return path.substr(0, path.rfind('/') + 1) + "peak_run";
+}
+
 // Runs the program on aDir's master.sql and target.sql, writing result.sql,
 // its log thrown away, with aDir as its settings folder (XDG_CONFIG_HOME) so
 // that no user's settings change the run.
@@ -43,26 +55,50 @@ inline TProgramRun RunProgram(const std::string& aProgram, const std::string& aD
   using Clock = std::chrono::steady_clock;
   TProgramRun run;
   const std::string master = aDir + "/master.sql", target = aDir + "/target.sql", result = aDir + "/result.sql";
+  static const std::string launcher = PeakRunPath();
+  int report[2];
+  if (::pipe(report) != 0) return run;
   std::fflush(nullptr);
   const auto start = Clock::now();
   const pid_t pid = ::fork();
-  if (pid < 0) return run;
+  if (pid < 0) {
+    ::close(report[0]);
+    ::close(report[1]);
+    return run;
+  }
   if (pid == 0) {
     if (std::FILE* null = std::freopen("/dev/null", "w", stderr)) (void)null;
     if (std::FILE* null = std::freopen("/dev/null", "w", stdout)) (void)null;
+    ::close(report[0]);
+    if (report[1] != 3) {
+      ::dup2(report[1], 3);
+      ::close(report[1]);
+    }
     ::setenv("XDG_CONFIG_HOME", aDir.c_str(), 1);
-    ::execl(aProgram.c_str(), aProgram.c_str(), master.c_str(), target.c_str(), result.c_str(),
+    ::execl(launcher.c_str(), launcher.c_str(), aProgram.c_str(), master.c_str(), target.c_str(), result.c_str(),
             static_cast<char*>(nullptr));
     ::_exit(127);
   }
+  ::close(report[1]);
+  std::string line;
+  char buf[256];
+  for (ssize_t n; (n = ::read(report[0], buf, sizeof buf)) != 0;) {
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    line.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(report[0]);
   int status = 0;
-  rusage usage{};
-  if (::wait4(pid, &status, 0, &usage) != pid) return run;
+  if (::waitpid(pid, &status, 0) != pid) return run;
   run.Wall = std::chrono::duration<double>(Clock::now() - start).count();
-  run.Cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  run.PeakKb = usage.ru_maxrss;
-  run.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  int code = -1;
+  if (std::sscanf(line.c_str(), "%d %lf %ld", &code, &run.Cpu, &run.PeakKb) != 3) {
+    std::fprintf(stderr, "no report from %s (is it built beside the benchmark?)\n", launcher.c_str());
+    return run;
+  }
+  run.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && code == 0;
   return run;
 }
 
