@@ -468,7 +468,9 @@ void TASAParser::ReadColumnList(TOwnedNamedList<TFldData>* aList, bool aKeyColum
       NextSym();
     }
     if (aList && aList->IndexOf(name) < 0) {
-      if (aKeyColumns && sort == 0) {
+      // Ascending is the order a key's column has unsaid: only a descending
+      // one needs a column object to say so.
+      if (aKeyColumns && sort != 2) {
         aList->Add(name, nullptr);
         continue;
       }

@@ -477,7 +477,7 @@ void TASEParser::ParseObjText(TDbObj* aObj) {
       SetBuffer(idx->Flds.Names(0));
       idx->Flds.Clear();
       NextSym();
-      ReadColumnList(&idx->Flds);
+      ReadColumnList(&idx->Flds, true);
       SetBuffer("");
     }
   } else if (auto* ctr = ObjAs<TCtrData>(aObj)) {

@@ -39,7 +39,7 @@ void TASEParser::ParseCreateIndex(bool aUnique, bool aClustered) {
   std::string table;
   ReadSimpleName(table);
   idx->TblName = table;
-  ReadColumnList(&idx->Flds);
+  ReadColumnList(&idx->Flds, true);
   ParseIndexOptions(&idx->EditRare().IndexOptions, &idx->EditRare().FillFactor);
   // An index keeps its segment beside itself: most scripts name one on every index.
   TRareString segment;

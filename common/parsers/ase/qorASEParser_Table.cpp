@@ -193,7 +193,7 @@ void TASEParser::ReadConstraintClause(bool aAdd, std::unique_ptr<TCtrData> aCtr,
     ReadQualifiedName();
     aCtr->SetRefTblName(IdentObjName);
     if (Sy == syLParen) {
-      ReadColumnList(&aCtr->RefFlds);
+      ReadColumnList(&aCtr->RefFlds, true);
     } else if (Objs) {
       // Without a list the key of the referenced table is meant: its
       // primary key, else its first unique constraint.

@@ -45,7 +45,7 @@ void TMSSQLParser::ParseCreateFullTextIndex() {
   ReadObjName();
   idx->TblName = IdentObjName;
   idx->SetSchema(IdentUsrName);
-  if (Sy == syLParen) ReadColumnList(&idx->Flds);
+  if (Sy == syLParen) ReadColumnList(&idx->Flds, true);
   if (Sy == syKey) {
     NextSym();
     Accept(syIndex);

@@ -207,7 +207,7 @@ void TMSSQLParser::ReadConstraintClause(bool aAdd, std::unique_ptr<TCtrData> aCt
     ReadObjName();
     aCtr->SetRefTblName(IdentObjName);
     aCtr->SetRefSchema(IdentUsrName.empty() ? aCtr->Schema() : IdentUsrName);
-    if (Sy == syLParen || Sy == syIdent) ReadColumnList(&aCtr->RefFlds);
+    if (Sy == syLParen || Sy == syIdent) ReadColumnList(&aCtr->RefFlds, true);
     ReadReferentialActions(*aCtr);
     if (Sy == syNot) {
       NextCheck(syFor);
@@ -287,10 +287,10 @@ void TMSSQLParser::ReadIndexHead(TIdxData* aIdx) {
   ReadObjName();
   aIdx->TblName = IdentObjName;
   aIdx->SetSchema(IdentUsrName);
-  ReadColumnList(&aIdx->Flds);
+  ReadColumnList(&aIdx->Flds, true);
   if (IsWord("INCLUDE")) {
     NextSym();
-    ReadColumnList(&aIdx->EditRare().IncludeCols);
+    ReadColumnList(&aIdx->EditRare().IncludeCols, true);
   }
 }
 

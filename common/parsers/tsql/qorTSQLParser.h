@@ -178,7 +178,9 @@ class TTSQLParser : public TCustomSQLParser {
   bool ReadKeyKind(std::unique_ptr<TCtrData>& aCtr);
   // (a [ASC | DESC], b ...), or the same without the parentheses; aList may
   // be null to read the list only.
-  void ReadColumnList(TOwnedNamedList<TFldData>* aList);
+  // The names of a parenthesised column list; aByName: the columns of a key
+  // or index, made objects only where they are descending.
+  void ReadColumnList(TOwnedNamedList<TFldData>* aList, bool aByName = false);
   // The kind of key a table element names at PRIMARY, UNIQUE, CHECK or
   // FOREIGN (any other word is taken for FOREIGN).
   TConstraintType ConstraintTypeOfWord() const;

@@ -102,7 +102,7 @@ TConstraintType TTSQLParser<TDialect>::ReadConstraintColumns(TCtrData& aCtr) {
     // not the column's own on the column as well.
     if (type == TConstraintType::ctPKey || type == TConstraintType::ctUnique || type == TConstraintType::ctFKey)
       aCtr.Flds.Clear();
-    ReadColumnList(&aCtr.Flds);
+    ReadColumnList(&aCtr.Flds, true);
   }
   return type;
 }

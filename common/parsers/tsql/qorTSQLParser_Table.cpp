@@ -135,7 +135,7 @@ bool TTSQLParser<TDialect>::ReadKeyKind(std::unique_ptr<TCtrData>& aCtr) {
 }
 
 template <class TDialect>
-void TTSQLParser<TDialect>::ReadColumnList(TOwnedNamedList<TFldData>* aList) {
+void TTSQLParser<TDialect>::ReadColumnList(TOwnedNamedList<TFldData>* aList, bool aByName) {
   const bool paren = Sy == syLParen;
   if (paren) NextSym();
   for (;;) {
@@ -143,17 +143,25 @@ void TTSQLParser<TDialect>::ReadColumnList(TOwnedNamedList<TFldData>* aList) {
       Check(syIdent);
       break;
     }
-    auto fld = std::make_unique<TFldData>(Objs, nullptr);
-    fld->SetObjName(ReadUnqualifiedName());
+    std::string name = ReadUnqualifiedName();
+    std::uint8_t sort = 0;
     if (Sy == TDialect::syAsc) {
-      fld->IndexSortType = 1;
+      sort = 1;
       NextSym();
     } else if (Sy == TDialect::syDesc) {
-      fld->IndexSortType = 2;
+      sort = 2;
       NextSym();
     }
-    if (aList) {
-      const std::string name = fld->ObjName();
+    // A key's or index's column is its name alone unless it is descending:
+    // ascending is the order it has unsaid, which every text writes alike,
+    // and a script that says ASC on each column of each key would otherwise
+    // make a column object for each.
+    if (aList && aByName && sort != 2) {
+      aList->Add(name, nullptr);
+    } else if (aList) {
+      auto fld = std::make_unique<TFldData>(Objs, nullptr);
+      fld->SetObjName(name);
+      fld->IndexSortType = sort;
       aList->Add(name, std::move(fld));
     }
     if (Sy != syComma) break;
@@ -467,7 +475,7 @@ void TTSQLParser<TDialect>::ReadWithCheckConstraints(const std::function<bool(bo
   template void TTSQLParser<D>::ReadNamedConstraint(bool, std::unique_ptr<TCtrData>, TTblData*, TFldData*,   \
                                                     bool, bool);                                             \
   template bool TTSQLParser<D>::ReadKeyKind(std::unique_ptr<TCtrData>&);                                     \
-  template void TTSQLParser<D>::ReadColumnList(TOwnedNamedList<TFldData>*);                                  \
+  template void TTSQLParser<D>::ReadColumnList(TOwnedNamedList<TFldData>*, bool);                                  \
   template TConstraintType TTSQLParser<D>::ConstraintTypeOfWord() const;                                     \
   template void TTSQLParser<D>::ReadClusteredWord(TCtrData&);                                                \
   template void TTSQLParser<D>::KeyColumnsNotNull(const TCtrData&, TTblData*, const std::string&);           \

@@ -320,9 +320,10 @@ TEST_F(ASAParserTest, OwnedObjectsCarryNothingRare) {
   for (const auto& e : model.Ctr)
     for (const TOwnedNamedList<TFldData>* columns : {&e.Obj->Flds, &e.Obj->RefFlds})
       for (const auto& column : *columns) EXPECT_EQ(column.Obj, nullptr) << e.Obj->Def() << " " << column.Name.str();
+  // An ascending index column is its name alone, as ASC is the order unsaid.
   ASSERT_NE(model.GetIndex("DBA.ix_c"), nullptr);
-  ASSERT_NE(model.GetIndex("DBA.ix_c")->Flds.FindObject("pid"), nullptr);
-  EXPECT_EQ(model.GetIndex("DBA.ix_c")->Flds.FindObject("pid")->IndexSortType, 1);
+  ASSERT_EQ(model.GetIndex("DBA.ix_c")->Flds.IndexOf("pid"), 0);
+  EXPECT_EQ(model.GetIndex("DBA.ix_c")->Flds.FindObject("pid"), nullptr);
 
   TObjs other;
   other.SetDatabaseType(TDatabaseType::dbSybaseASA);
@@ -373,7 +374,9 @@ TEST_F(ASAParserTest, Indexes) {
   EXPECT_TRUE(!b || b->IndexSortType == 0);
   auto* j = model.GetIndex("u.j");
   ASSERT_NE(j, nullptr);
-  EXPECT_EQ(j->Flds.FindObject("c")->IndexSortType, 1);
+  ASSERT_EQ(j->Flds.IndexOf("c"), 0);
+  EXPECT_EQ(j->Flds.FindObject("c"), nullptr);  // ASC is the order unsaid
+  EXPECT_EQ(j->Def().find("DESC"), std::string::npos) << j->Def();
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 

@@ -135,7 +135,8 @@ TEST_F(ASEObjTextTest, IndexColumnTextsAreSplitAndNamedColumnsKeepTheirOrder) {
     TIdxData* filed = model.AddObj(std::move(idx));
     parser.ParseObjText(filed);
     std::vector<std::pair<std::string, int>> got;
-    for (const auto& e : filed->Flds) got.emplace_back(e.Name, static_cast<int>(e.Obj->IndexSortType));
+    // A column without an object is in the order unsaid (ascending).
+    for (const auto& e : filed->Flds) got.emplace_back(e.Name, e.Obj ? static_cast<int>(e.Obj->IndexSortType) : 0);
     EXPECT_EQ(got, c.Expected) << c.Columns.front().first;
   }
   EXPECT_TRUE(Errors().empty());

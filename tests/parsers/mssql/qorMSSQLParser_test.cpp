@@ -504,7 +504,9 @@ TEST_F(MSSQLParserTest, Constraints) {
   EXPECT_EQ(pk->ObjName(), "PK_T");
   EXPECT_TRUE(pk->Clustered);
   EXPECT_EQ(Names(pk->Flds), (std::vector<std::string>{"ID", "CODE"}));
-  EXPECT_EQ(pk->Flds[0]->IndexSortType, 1);
+  // Ascending is unsaid: the column is its name alone.
+  EXPECT_EQ(pk->Flds[0], nullptr);
+  ASSERT_NE(pk->Flds[1], nullptr);
   EXPECT_EQ(pk->Flds[1]->IndexSortType, 2);
   EXPECT_FALSE(pk->Rare().IndexOptions.PadIndex);
   EXPECT_EQ(pk->Rare().IndexOptions.FillFactor, 90);
@@ -667,7 +669,8 @@ TEST_F(MSSQLParserTest, KeysAndIndexesWithoutOptionsCarryNothingRare) {
   EXPECT_TRUE(plain->SameTextsAs(*index(other, "IX_A")));
   EXPECT_TRUE(fk->SameTextsAs(*key(other, "FK_T")));
   EXPECT_FALSE(options->SameTextsAs(*index(other, "IX_B")));
-  EXPECT_EQ(plain->Flds[0]->IndexSortType, 1);
+  EXPECT_EQ(plain->Flds[0], nullptr);  // ASC: no column object
+  ASSERT_NE(plain->Flds[1], nullptr);
   EXPECT_EQ(plain->Flds[1]->IndexSortType, 2);
   EXPECT_NE(plain->Def().find("ON [PRIMARY]"), std::string::npos) << plain->Def();
   EXPECT_EQ(options->Rare().IndexOptions.FillFactor, 80);
