@@ -825,6 +825,8 @@ class TDependObj {
   // The column and line of the script the link was made at.
   std::int32_t PosX() const { return Pos(1); }
   std::int32_t PosY() const { return Pos(2); }
+  // The rare parts of links alive (for tests).
+  static std::size_t LiveRareParts();
 
  private:
   friend class TDependList;

@@ -816,6 +816,15 @@ class TDependObj::TRareParts {
     }
   }
 
+  std::size_t Count() {
+    std::size_t count = 0;
+    for (TShard& shard : fShards) {
+      std::lock_guard lock(shard.Lock);
+      count += shard.Parts.size();
+    }
+    return count;
+  }
+
  private:
   static constexpr std::size_t kShards = 16;
   struct TShard {
@@ -840,6 +849,8 @@ TDependObj::TRare& TDependObj::Rare() {
   fHasRare = true;
   return made;
 }
+
+std::size_t TDependObj::LiveRareParts() { return TRareParts::Instance().Count(); }
 
 TDependObj::~TDependObj() {
   if (TDependObj* twin = Twin()) twin->LoseTwin();
