@@ -785,7 +785,8 @@ class TDbObj : public TObject {
 // its object goes.
 // A link is small: a model holds several per object. The two of a pair share
 // the place in the script they were made at (the first holds its column, the
-// second its line); what few links carry lives in a part made on first use.
+// second its line); what few links carry lives in a part made on first use,
+// kept outside the link (see TRareParts) so that a plain pair is four words.
 class TDependObj {
  public:
   ~TDependObj();
@@ -812,18 +813,20 @@ class TDependObj {
   TLinkRef Obj;
   void SetObj(TDbObj* aObj);
   // A column name the link refers to; empty for a whole object.
-  const std::string& ObjField() const { return fRare ? fRare->ObjField.str() : EmptyText(); }
+  const std::string& ObjField() const { return fHasRare ? FindRare()->ObjField.str() : EmptyText(); }
   void SetObjField(const std::string& aValue) { Rare().ObjField = aValue; }
   // The table or view owning the linked column.
-  TDbObj* tblObj() const { return fRare ? fRare->tblObj.get() : nullptr; }
-  TDbObj* viwObj() const { return fRare ? fRare->viwObj.get() : nullptr; }
+  TDbObj* tblObj() const { return fHasRare ? FindRare()->tblObj.get() : nullptr; }
+  TDbObj* viwObj() const { return fHasRare ? FindRare()->viwObj.get() : nullptr; }
   void SetTblObj(TDbObj* aValue) { Rare().tblObj = aValue; }
   void SetViwObj(TDbObj* aValue) { Rare().viwObj = aValue; }
-  bool Computed() const { return fRare && fRare->Computed; }
+  bool Computed() const { return fHasRare && FindRare()->Computed; }
   void SetComputed(bool aValue) { Rare().Computed = aValue; }
   // The column and line of the script the link was made at.
   std::int32_t PosX() const { return Pos(1); }
   std::int32_t PosY() const { return Pos(2); }
+  // The rare parts of links alive (for tests).
+  static std::size_t LiveRareParts();
 
  private:
   friend class TDependList;
@@ -853,10 +856,13 @@ class TDependObj {
     TDbObj* HolderObj = nullptr;
     bool Computed = false;
   };
-  TRare& Rare() {
-    if (!fRare) fRare = std::make_unique<TRare>(this);
-    return *fRare;
-  }
+  // The rare parts of all links, by the link, safe for links made and
+  // freed on several threads at once; a link's part goes with the link.
+  class TRareParts;
+  // The rare part of a link that has one (fHasRare).
+  TRare* FindRare() const;
+  // The rare part, made on first use.
+  TRare& Rare();
   static const std::string& EmptyText();
   // A pair of twins made at aPosX, aPosY: the first (for aUser's UseOf)
   // leads to aUsed, the second (for aUsed's UseIn) to aUser.
@@ -873,13 +879,14 @@ class TDependObj {
   // left its twin holds its place in its rare part.
   std::int32_t Pos(std::uint8_t aHalf) const {
     if (fLinked) return (fHalf == aHalf ? this : Other())->fPos;
-    if (!fRare) return 0;
-    return aHalf == 1 ? fRare->PosX : fRare->PosY;
+    if (!fHasRare) return 0;
+    const TRare* rare = FindRare();
+    return aHalf == 1 ? rare->PosX : rare->PosY;
   }
   // The object whose list holds the link (see Holder).
   TDbObj* HolderObj() const {
     if (fLinked) return Other()->Obj.fPtr;
-    return fRare ? fRare->HolderObj : nullptr;
+    return fHasRare ? FindRare()->HolderObj : nullptr;
   }
   // Keeps the place and the holding object in the rare part before the twin
   // is left.
@@ -890,7 +897,6 @@ class TDependObj {
   // more (the other is removed from its list, or goes with its own holder).
   void Part();
 
-  std::unique_ptr<TRare> fRare;
   // The column (first of a pair) or line (second) the pair was made at.
   std::int32_t fPos = 0;
 
@@ -905,9 +911,11 @@ class TDependObj {
   bool fLinked : 1 = false;
   // The other of the pair has not been freed yet.
   bool fOtherAlive : 1 = false;
+  // Has a rare part (see TRareParts).
+  bool fHasRare : 1 = false;
 };
-// A pair of links takes three grains of the arena.
-static_assert(sizeof(TDependObj) == 24);
+// A pair of links takes two grains of the arena.
+static_assert(sizeof(TDependObj) == 16);
 
 class TFldData;
 // A column list keys its columns by their names, lent by the columns.

@@ -1,10 +1,14 @@
 // The metadata object base: names and keys, the model it renders for, the
 // base DDL texts, server-generated constraint names and pointer bookkeeping.
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cctype>
+#include <cstdint>
+#include <mutex>
 #include <new>
 #include <stdexcept>
+#include <unordered_map>
 #include <utility>
 
 #include "model/objects/qorClasses.h"
@@ -772,8 +776,85 @@ void TDbObj::CheckSysName() {
 
 // ---- TDependObj ---------------------------------------------------------------------
 
+// Few links have a rare part, while every link would pay a word to point to
+// one: the parts are filed by their links' addresses instead. The parsers
+// make and free links on several threads at once, so the table is split
+// into shards with a lock each. A part is made and freed outside its
+// shard's lock: freeing one unregisters its pointers from their objects.
+class TDependObj::TRareParts {
+ public:
+  // Never destroyed: the links of a model freed by a static's destructor
+  // still give their parts back.
+  static TRareParts& Instance() {
+    alignas(TRareParts) static unsigned char storage[sizeof(TRareParts)];
+    static TRareParts* const parts = ::new (storage) TRareParts;
+    return *parts;
+  }
+
+  TRare* Find(const TDependObj* aLink) {
+    TShard& shard = ShardOf(aLink);
+    std::lock_guard lock(shard.Lock);
+    const auto found = shard.Parts.find(aLink);
+    return found == shard.Parts.end() ? nullptr : found->second.get();
+  }
+
+  TRare& Make(TDependObj* aLink) {
+    auto part = std::make_unique<TRare>(aLink);
+    TRare& made = *part;
+    TShard& shard = ShardOf(aLink);
+    std::lock_guard lock(shard.Lock);
+    shard.Parts.emplace(aLink, std::move(part));
+    return made;
+  }
+
+  void Drop(const TDependObj* aLink) {
+    std::unique_ptr<TRare> part;
+    TShard& shard = ShardOf(aLink);
+    {
+      std::lock_guard lock(shard.Lock);
+      if (auto node = shard.Parts.extract(aLink)) part = std::move(node.mapped());
+    }
+  }
+
+  std::size_t Count() {
+    std::size_t count = 0;
+    for (TShard& shard : fShards) {
+      std::lock_guard lock(shard.Lock);
+      count += shard.Parts.size();
+    }
+    return count;
+  }
+
+ private:
+  static constexpr std::size_t kShards = 16;
+  struct TShard {
+    std::mutex Lock;
+    std::unordered_map<const TDependObj*, std::unique_ptr<TRare>> Parts;
+  };
+  TShard& ShardOf(const TDependObj* aLink) {
+    // A link's address is a multiple of its size.
+    return fShards[(reinterpret_cast<std::uintptr_t>(aLink) / sizeof(TDependObj)) % kShards];
+  }
+  std::array<TShard, kShards> fShards;
+};
+
+TDependObj::TRare* TDependObj::FindRare() const {
+  assert(fHasRare);
+  return TRareParts::Instance().Find(this);
+}
+
+TDependObj::TRare& TDependObj::Rare() {
+  if (fHasRare) return *FindRare();
+  TRare& made = TRareParts::Instance().Make(this);
+  fHasRare = true;
+  return made;
+}
+
+std::size_t TDependObj::LiveRareParts() { return TRareParts::Instance().Count(); }
+
 TDependObj::~TDependObj() {
   if (TDependObj* twin = Twin()) twin->LoseTwin();
+  if (fHasRare) TRareParts::Instance().Drop(this);
 }
 
 void TDependObj::operator delete(TDependObj* aLink, std::destroying_delete_t) noexcept {
@@ -851,7 +932,7 @@ void TDependObj::SetObj(TDbObj* aObj) {
     twin->LoseTwin();
   }
   Obj.fPtr = aObj;
-  if (aObj || fRare) Rare().Watch = aObj;
+  if (aObj || fHasRare) Rare().Watch = aObj;
 }
 
 const std::string& TDependObj::ObjName() const {

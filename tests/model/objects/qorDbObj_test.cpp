@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -444,6 +445,97 @@ TEST(TDbObj, ALinkWithoutItsTwinIsRemovedWhenItsObjectGoes) {
   ASSERT_EQ(hub.UseIn().Count(), 1);
   other.reset();
   EXPECT_EQ(hub.UseIn().Count(), 0);
+}
+
+// What few links carry (a column name, the table or view of a column, the
+// computed mark) belongs to the one link it was given to, stays with it once
+// its twin has gone, and goes with it; the pointers it holds are cleared
+// when their objects go.
+TEST(TDbObj, ALinksRarePartStaysWithItAndGoesWithIt) {
+  const std::size_t partsBefore = TDependObj::LiveRareParts();
+  {
+    TObjs objs;
+    auto used = std::make_unique<TDbObj>(&objs);
+    auto a = std::make_unique<TDbObj>(&objs);
+    auto b = std::make_unique<TDbObj>(&objs);
+    auto owner = std::make_unique<TDbObj>(&objs);
+    objs.LinkDepend(a.get(), used.get(), "", 4, 9);
+    objs.LinkDepend(b.get(), used.get(), "", 5, 11);
+    TDependObj* aLink = a->UseOf()[0];
+    TDependObj* aTwin = used->UseIn()[0];
+    TDependObj* bTwin = used->UseIn()[1];
+    aLink->SetObjField("C1");
+    aLink->SetTblObj(owner.get());
+    aTwin->SetComputed(true);
+    bTwin->SetViwObj(owner.get());
+    EXPECT_EQ(aLink->ObjField(), "C1");
+    EXPECT_EQ(aTwin->ObjField(), "");
+    EXPECT_EQ(aLink->tblObj(), owner.get());
+    EXPECT_EQ(aLink->viwObj(), nullptr);
+    EXPECT_FALSE(aLink->Computed());
+    EXPECT_TRUE(aTwin->Computed());
+    EXPECT_EQ(bTwin->viwObj(), owner.get());
+    EXPECT_EQ(b->UseOf()[0]->viwObj(), nullptr);
+    EXPECT_EQ(aLink->GetCaption(), " (field: C1)");
+    EXPECT_TRUE(a->UseOf().Holds(used.get(), "C1"));
+    EXPECT_FALSE(a->UseOf().Holds(used.get(), ""));
+    EXPECT_EQ(TDependObj::LiveRareParts(), partsBefore + 3);
+
+    // The twin leaves with its own part; the link keeps its part, its place
+    // and its list.
+    ASSERT_TRUE(used->UseIn().Remove(aTwin));
+    EXPECT_EQ(aLink->ObjField(), "C1");
+    EXPECT_EQ(aLink->tblObj(), owner.get());
+    EXPECT_FALSE(aLink->Computed());
+    EXPECT_EQ(aLink->PosX(), 4);
+    EXPECT_EQ(aLink->PosY(), 9);
+    EXPECT_EQ(aLink->Holder(), &a->UseOf());
+    EXPECT_EQ(TDependObj::LiveRareParts(), partsBefore + 2);
+
+    owner.reset();
+    EXPECT_EQ(aLink->tblObj(), nullptr);
+    EXPECT_EQ(bTwin->viwObj(), nullptr);
+    EXPECT_EQ(aLink->ObjField(), "C1");
+
+    // Its object goes: the link leaves its list, and its part goes along.
+    used.reset();
+    EXPECT_TRUE(a->UseOf().Empty());
+    EXPECT_TRUE(b->UseOf().Empty());
+    EXPECT_EQ(TDependObj::LiveRareParts(), partsBefore);
+  }
+  EXPECT_EQ(TDependObj::LiveRareParts(), partsBefore);
+}
+
+// Links get rare parts, leave their twins and go on several threads at
+// once: each keeps its own part, and every part goes with its link.
+TEST(TDbObj, RarePartsOfLinksOnSeveralThreads) {
+  const std::size_t partsBefore = TDependObj::LiveRareParts();
+  constexpr int kThreads = 4, kLinks = 300;
+  std::vector<int> wrong(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([t, &wrong] {
+      TObjs objs;
+      TDbObj hub(&objs);
+      std::vector<std::unique_ptr<TDbObj>> users;
+      for (int i = 0; i < kLinks; ++i) {
+        users.push_back(std::make_unique<TDbObj>(&objs));
+        objs.LinkDepend(users.back().get(), &hub, "", t, i);
+        users.back()->UseOf()[0]->SetObjField("T" + std::to_string(t) + "C" + std::to_string(i));
+      }
+      // Every other user's link loses its twin, and every third user goes.
+      for (int i = kLinks - 2; i >= 0; i -= 2) hub.UseIn().Delete(i);
+      for (int i = 0; i < kLinks; ++i) {
+        const TDependObj* link = users[i]->UseOf()[0];
+        if (link->ObjField() != "T" + std::to_string(t) + "C" + std::to_string(i) || link->PosX() != t ||
+            link->PosY() != i)
+          ++wrong[t];
+      }
+      for (int i = 0; i < kLinks; i += 3) users[i].reset();
+    });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong, std::vector<int>(kThreads, 0));
+  EXPECT_EQ(TDependObj::LiveRareParts(), partsBefore);
 }
 
 // Many pointers and links to one object, let go in every order: each goes
