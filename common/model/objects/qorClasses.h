@@ -1369,8 +1369,8 @@ class TCustomObjs : public TObject {
   // the list.
   void IndexFiledGrant(TDbObj* aObj);
 
-  // Calls aVisit(grant, whether it was filed stale) for each grant filed
-  // under aHash until it returns True.
+  // Calls aVisit(grant, whether its object, grantee or option changed since
+  // it was filed) for each grant filed under aHash until it returns True.
   template <class F>
   void VisitFiledGrants(std::size_t aHash, F aVisit) const;
   void FileGrantInIndex(TDbObj* aGrant);
