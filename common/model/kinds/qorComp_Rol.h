@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,58 @@ class TRolData : public TDbObj {
   std::string UserLogin() const;
 };
 
+// The columns of a column-level privilege, in one pointer while there are
+// none: most grants are on whole objects. It reads and is written like the
+// std::vector<std::string> it holds.
+class TGrantColumns {
+ public:
+  TGrantColumns() = default;
+  TGrantColumns(const TGrantColumns& o) { *this = o.Get(); }
+  TGrantColumns(TGrantColumns&&) noexcept = default;
+  TGrantColumns& operator=(const TGrantColumns& o) {
+    if (this != &o) *this = o.Get();
+    return *this;
+  }
+  TGrantColumns& operator=(TGrantColumns&&) noexcept = default;
+  TGrantColumns& operator=(std::vector<std::string> aColumns) {
+    if (aColumns.empty())
+      p_.reset();
+    else
+      p_ = std::make_unique<std::vector<std::string>>(std::move(aColumns));
+    return *this;
+  }
+
+  const std::vector<std::string>& Get() const { return p_ ? *p_ : kNone; }
+  operator const std::vector<std::string>&() const { return Get(); }
+  bool empty() const { return !p_ || p_->empty(); }
+  std::size_t size() const { return p_ ? p_->size() : 0; }
+  const std::string& operator[](std::size_t i) const { return (*p_)[i]; }
+  // Pointers serve as iterators, so that a grant without columns has a range
+  // too (an empty one) and the columns sort in place.
+  std::string* begin() { return p_ ? p_->data() : nullptr; }
+  std::string* end() { return p_ ? p_->data() + p_->size() : nullptr; }
+  const std::string* begin() const { return p_ ? p_->data() : nullptr; }
+  const std::string* end() const { return p_ ? p_->data() + p_->size() : nullptr; }
+  void push_back(std::string aColumn) { Edit().push_back(std::move(aColumn)); }
+  void clear() { p_.reset(); }
+
+  friend bool operator==(const TGrantColumns& a, const TGrantColumns& b) { return a.Get() == b.Get(); }
+  friend bool operator==(const TGrantColumns& a, const std::vector<std::string>& b) { return a.Get() == b; }
+
+ private:
+  std::vector<std::string>& Edit() {
+    if (!p_) p_ = std::make_unique<std::vector<std::string>>();
+    return *p_;
+  }
+  static inline const std::vector<std::string> kNone{};
+  std::unique_ptr<std::vector<std::string>> p_;
+};
+
 // One granted privilege: on an object, a system or statement privilege, or
-// the membership of a principal in a role.
+// the membership of a principal in a role. A large schema holds several per
+// object (a script dump grants each right to each role): the texts most
+// grants leave empty cost a pointer each, and those many grants repeat (the
+// grantee, the name of the object the grants on it share) are shared.
 class TGntData : public TDbObj {
  public:
   explicit TGntData(TCustomObjs* aObjs);
@@ -59,16 +110,16 @@ class TGntData : public TDbObj {
 
   // The grant's text after GRANT when it was kept whole; distinct from the
   // base body.
-  std::string Body;
-  TGrantPrivilegeSet Privilege;
-  std::string User;  // the grantee
-  TDbObject GntUserType = TDbObject::dboUnknown;
-  std::string GntObjName;
-  TDbObject GntObjType = TDbObject::dboUnknown;
-  std::int32_t Option = 0;  // 1 = WITH GRANT (or ADMIN) OPTION
-  std::vector<std::string> Flds;  // columns of a column-level privilege
+  TRareString Body;
+  TSharedText User;  // the grantee
+  TSharedText GntObjName;
+  TGrantColumns Flds;  // columns of a column-level privilege
   // PostgreSQL: the argument types of a routine granted on, in brackets.
-  std::string Signature;
+  TRareString Signature;
+  TGrantPrivilegeSet Privilege;
+  std::int32_t Option = 0;  // 1 = WITH GRANT (or ADMIN) OPTION
+  TDbObject GntUserType = TDbObject::dboUnknown;
+  TDbObject GntObjType = TDbObject::dboUnknown;
   // PostgreSQL: a privilege the server gives PUBLIC by default (EXECUTE of a
   // routine) that was taken away. Def() is then the REVOKE, DropDef() the
   // GRANT that gives the default back.

@@ -1377,9 +1377,26 @@ class TCustomObjs : public TObject {
   // the list.
   void IndexFiledGrant(TDbObj* aObj);
 
-  // Filed grants by object, grantee and option. It covers the grant list
-  // while fGrantsIndexed equals its size; otherwise it is made anew.
-  std::unordered_map<std::string, std::vector<TDbObjRef>> fGrantsByKey;
+  // Calls aVisit(grant, whether its object, grantee or option changed since
+  // it was filed) for each grant filed under aHash until it returns True.
+  template <class F>
+  void VisitFiledGrants(std::size_t aHash, F aVisit) const;
+  void FileGrantInIndex(TDbObj* aGrant);
+  // An empty grant index with room for aGrants grants.
+  void SizeGrantIndex(std::size_t aGrants);
+
+  // Filed grants by object, grantee and option, without a copy of those
+  // texts: the grants in filing order, and an open-addressed table of their
+  // positions (plus one; 0 is an empty slot) under the hash of the three,
+  // with the hash each was filed under, by which a grant changed since is
+  // told from another grant. It covers the grant list while fGrantsIndexed
+  // equals its size; otherwise it is made anew.
+  struct TGrantSlot {
+    std::uint32_t Position = 0;
+    std::uint32_t Hash = 0;
+  };
+  std::vector<TDbObjRef> fGrantsFiled;
+  std::vector<TGrantSlot> fGrantSlots;
   int fGrantsIndexed = -1;
 
   mutable std::unordered_map<std::string, std::vector<TDbObjRef>> fViewsByTable;

@@ -93,7 +93,8 @@ void ForEachWithParts(TCustomObjs& aObjs, TCustomObjs::TObjList& aList, F aVisit
 void TCustomObjs::FreeObjects() {
   // The constraint-type lists only refer to constraints of Ctr.
   for (TRefList* list : {&Prk, &Frk, &Unq, &Chk, &Ref, &Cdf}) list->Clear();
-  fGrantsByKey.clear();
+  fGrantsFiled.clear();
+  fGrantSlots.clear();
   fGrantsIndexed = -1;
   fViewsByTable.clear();
   fViewsIndexed = -1;
@@ -278,18 +279,39 @@ TDbObj* TCustomObjs::PrimaryKeyOf(const std::string& aTblName) const {
 
 namespace {
 
-std::string GrantKey(const TGntData* aGrant) {
-  std::string key = aGrant->Schema();
-  key += '\0';
-  key += aGrant->GntObjName;
-  key += aGrant->Signature;
-  key += '\0';
-  key += aGrant->User;
-  key += '\0';
-  key += std::to_string(aGrant->Option);
-  if (aGrant->Revoked) key += "-";
-  return key;
+// The hash of a grant's object (schema, name and signature as one text),
+// grantee and option, and of whether it is a revocation: the key the grant
+// index files grants under, taken from the pieces without joining them.
+class TGrantKeyHash {
+ public:
+  TGrantKeyHash& Add(std::string_view aText) {
+    for (const char c : aText) fHash = (fHash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+    return *this;
+  }
+  TGrantKeyHash& Close() { return Add(std::string_view("\0", 1)); }
+  std::size_t Done(std::int32_t aOption, bool aRevoked) const {
+    std::uint64_t h = fHash ^ ((static_cast<std::uint64_t>(static_cast<std::uint32_t>(aOption)) << 1) | (aRevoked ? 1u : 0u));
+    h = (h ^ (h >> 33)) * 0xff51afd7ed558ccdULL;
+    return static_cast<std::size_t>(h ^ (h >> 33));
+  }
+
+ private:
+  std::uint64_t fHash = 0xcbf29ce484222325ULL;
+};
+
+std::size_t GrantKeyHash(std::string_view aSchema, std::string_view aName, std::string_view aSignature,
+                         std::string_view aUser, std::int32_t aOption, bool aRevoked) {
+  return TGrantKeyHash().Add(aSchema).Close().Add(aName).Add(aSignature).Close().Add(aUser).Close().Done(aOption,
+                                                                                                         aRevoked);
 }
+
+std::size_t GrantKeyHash(const TGntData& aGrant) {
+  return GrantKeyHash(aGrant.Schema(), aGrant.GntObjName, aGrant.Signature, aGrant.User, aGrant.Option,
+                      aGrant.Revoked);
+}
+
+// The part of a hash a slot of the grant index keeps beside its position.
+std::uint32_t SlotHash(std::size_t aHash) { return static_cast<std::uint32_t>(aHash >> 32); }
 
 bool SameGrantee(const TGntData* a, const TGntData* b) {
   return b->GntObjName == a->GntObjName && b->User == a->User && b->Option == a->Option && b->Revoked == a->Revoked &&
@@ -306,32 +328,68 @@ bool MergesInto(const TGntData* a, const TGntData* b) {
 
 }  // namespace
 
+template <class F>
+void TCustomObjs::VisitFiledGrants(std::size_t aHash, F aVisit) const {
+  if (fGrantSlots.empty()) return;
+  const std::size_t mask = fGrantSlots.size() - 1;
+  const std::uint32_t held = SlotHash(aHash);
+  for (std::size_t i = aHash & mask; fGrantSlots[i].Position != 0; i = (i + 1) & mask) {
+    const TGrantSlot& slot = fGrantSlots[i];
+    if (slot.Hash != held) continue;
+    auto* gnt = static_cast<TGntData*>(fGrantsFiled[slot.Position - 1].get());
+    if (gnt && aVisit(gnt, SlotHash(GrantKeyHash(*gnt)) != held)) return;
+  }
+}
+
+void TCustomObjs::FileGrantInIndex(TDbObj* aGrant) {
+  // Past seven slots in ten taken the table doubles (to at most half taken),
+  // and the grants still filed are filed anew under their present keys.
+  if ((fGrantsFiled.size() + 1) * 10 > fGrantSlots.size() * 7) {
+    std::vector<TDbObjRef> filed = std::move(fGrantsFiled);
+    std::erase_if(filed, [](const TDbObjRef& aRef) { return !aRef.get(); });
+    SizeGrantIndex(filed.size() + 1);
+    for (const TDbObjRef& ref : filed) FileGrantInIndex(ref.get());
+  }
+  const std::size_t hash = GrantKeyHash(*static_cast<const TGntData*>(aGrant));
+  const std::size_t mask = fGrantSlots.size() - 1;
+  std::size_t i = hash & mask;
+  while (fGrantSlots[i].Position != 0) i = (i + 1) & mask;
+  fGrantsFiled.emplace_back(aGrant);
+  fGrantSlots[i] = {static_cast<std::uint32_t>(fGrantsFiled.size()), SlotHash(hash)};
+}
+
+void TCustomObjs::SizeGrantIndex(std::size_t aGrants) {
+  std::size_t slots = 64;
+  while (slots < aGrants * 2) slots *= 2;
+  fGrantSlots.assign(slots, {});
+  fGrantsFiled.clear();
+  fGrantsFiled.reserve(aGrants);
+}
+
 void TCustomObjs::IndexGrants() {
-  fGrantsByKey.clear();
+  SizeGrantIndex(Gnt.Count());
   for (const auto& entry : std::as_const(Gnt))
-    if (auto* gnt = entry.Obj.get()) fGrantsByKey[GrantKey(gnt)].emplace_back(gnt);
+    if (auto* gnt = entry.Obj.get()) FileGrantInIndex(gnt);
   fGrantsIndexed = Gnt.Count();
 }
 
 TDbObj* TCustomObjs::GrantToMergeInto(const TDbObj* aGrant) {
   const auto* a = static_cast<const TGntData*>(aGrant);
   if (fGrantsIndexed != Gnt.Count()) IndexGrants();
+  const std::size_t hash = GrantKeyHash(*a);
   for (int attempt = 0; attempt < 2; ++attempt) {
-    auto it = fGrantsByKey.find(GrantKey(a));
-    if (it == fGrantsByKey.end()) return nullptr;
     TGntData* found = nullptr;
     int matches = 0;
     bool stale = false;
-    for (const TDbObjRef& ref : it->second) {
-      auto* b = static_cast<TGntData*>(ref.get());
-      if (!b) continue;
+    VisitFiledGrants(hash, [&](TGntData* b, bool aStale) {
       // A grant changed after it was filed: the index is made anew.
-      if (!SameGrantee(a, b)) stale = true;
+      if (aStale && !SameGrantee(a, b)) stale = true;
       if (MergesInto(a, b)) {
         found = b;
         ++matches;
       }
-    }
+      return false;
+    });
     if (stale) {
       IndexGrants();
       continue;
@@ -376,24 +434,24 @@ TDbObj* TCustomObjs::AddGrant(std::unique_ptr<TDbObj> aObj) {
 void TCustomObjs::IndexFiledGrant(TDbObj* aObj) {
   auto* gnt = ObjAs<TGntData>(aObj);
   if (!gnt || fGrantsIndexed != Gnt.Count() - 1) return;
-  fGrantsByKey[GrantKey(gnt)].emplace_back(gnt);
+  FileGrantInIndex(gnt);
   ++fGrantsIndexed;
 }
 
 std::vector<TDbObj*> TCustomObjs::FiledGrants(const std::string& aSchema, const std::string& aObject,
                                               const std::string& aUser, std::int32_t aOption) {
   if (fGrantsIndexed != Gnt.Count()) IndexGrants();
-  std::string key = aSchema;
-  key += '\0';
-  key += aObject;
-  key += '\0';
-  key += aUser;
-  key += '\0';
-  key += std::to_string(aOption);
   std::vector<TDbObj*> found;
-  if (auto it = fGrantsByKey.find(key); it != fGrantsByKey.end())
-    for (const TDbObjRef& ref : it->second)
-      if (ref.get()) found.push_back(ref.get());
+  // Those filed under the key; a grant changed since it was filed too, as
+  // callers check what they need.
+  VisitFiledGrants(GrantKeyHash(aSchema, aObject, {}, aUser, aOption, false), [&](TGntData* b, bool aStale) {
+    const std::string_view name = b->GntObjName, signature = b->Signature;
+    const bool same = b->Schema() == aSchema && b->User == aUser && b->Option == aOption && !b->Revoked &&
+                      aObject.size() == name.size() + signature.size() && aObject.starts_with(name) &&
+                      aObject.ends_with(signature);
+    if (same || aStale) found.push_back(b);
+    return false;
+  });
   return found;
 }
 

@@ -531,7 +531,9 @@ void TASEParser::ParseGrant() {
     gnt->GntObjType = TDbObject::dboRole;
     NextSym();
   } else {
-    gnt->Privilege = ReadPrivileges(&gnt->Flds);
+    std::vector<std::string> columns;
+    gnt->Privilege = ReadPrivileges(&columns);
+    gnt->Flds = std::move(columns);
   }
   if (Sy == syOn) {
     NextSym();
@@ -571,7 +573,9 @@ void TASEParser::ParseGrant() {
     }
   }
   Accept(syTo);
-  ParseGrantee(&gnt->User);
+  std::string grantee;
+  ParseGrantee(&grantee);
+  gnt->User = grantee;
   std::vector<std::string> more;
   while (Sy == syComma) {
     NextSym();

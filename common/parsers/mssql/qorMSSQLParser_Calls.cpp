@@ -601,7 +601,9 @@ bool TMSSQLParser::ReadOwnPrivilege(TGrantPrivilegeSet& aSet) {
 void TMSSQLParser::ParseGrant() {
   Accept(syGrant);
   auto gnt = std::make_unique<TGntData>(Objs);
-  gnt->Privilege = ReadPrivileges(&gnt->Flds);
+  std::vector<std::string> columns;
+  gnt->Privilege = ReadPrivileges(&columns);
+  gnt->Flds = std::move(columns);
   const bool connectOnly = gnt->Privilege.Size() == 1 && gnt->Privilege.Contains(TGrantPrivilege::gntConnect);
   if (Sy == syOn) {
     NextSym();

@@ -488,7 +488,7 @@ void TPGSQLParser::RevokePGGrant(const std::string& aSchema, const std::string& 
   for (TDbObj* obj : filed) {
     auto* gnt = ObjAs<TGntData>(obj);
     if (!gnt || gnt->Revoked || gnt->Schema() != aSchema || gnt->User != aGrantee ||
-        gnt->GntObjName + gnt->Signature != aObject)
+        gnt->GntObjName.str() + gnt->Signature != aObject)
       continue;
     if (gnt->Flds != aColumns && !(aColumns.empty() && !gnt->Flds.empty())) continue;
     if (aOptionOnly) {

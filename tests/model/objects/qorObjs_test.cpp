@@ -222,6 +222,50 @@ TEST(TCustomObjs, AddGrantFindsItsGrantWhateverHappenedToTheList) {
   EXPECT_FALSE(t7->Privilege.Contains(TGrantPrivilege::gntUpdate));
 }
 
+// Grants on one object share the texts they repeat (its name, a grantee):
+// one grant given another object or grantee after filing leaves the others'
+// texts, and the merges go by each grant's own.
+TEST(TCustomObjs, GrantsSharingTextsAreChangedOneByOne) {
+  TObjs objs;
+  auto grant = [&objs](TGrantPrivilege aPrivilege, const std::string& aObject, const std::string& aUser) {
+    auto gnt = Grant(objs, aPrivilege);
+    gnt->GntObjName = aObject;
+    gnt->User = aUser;
+    return gnt;
+  };
+  auto* reader = static_cast<TGntData*>(objs.AddGrant(grant(TGrantPrivilege::gntSelect, "EMPLOYEE", "READER")));
+  auto* writer = static_cast<TGntData*>(objs.AddGrant(grant(TGrantPrivilege::gntInsert, "EMPLOYEE", "WRITER")));
+  auto* other = static_cast<TGntData*>(objs.AddGrant(grant(TGrantPrivilege::gntSelect, "ACCOUNT", "READER")));
+  ASSERT_TRUE(reader && writer && other);
+  const std::string readerDef = reader->Def(), otherDef = other->Def();
+
+  writer->GntObjName = "ACCOUNT";
+  writer->User = "READER";
+  writer->Flds = std::vector<std::string>{"ID"};
+  EXPECT_EQ(reader->GntObjName, "EMPLOYEE");
+  EXPECT_EQ(reader->User, "READER");
+  EXPECT_TRUE(reader->Flds.empty());
+  EXPECT_EQ(reader->Def(), readerDef);
+  EXPECT_EQ(other->Def(), otherDef);
+
+  // The grant changed is taken for none of its old ones: READER's grant on
+  // EMPLOYEE takes the next right, and a grant to WRITER is filed anew.
+  EXPECT_EQ(objs.AddGrant(grant(TGrantPrivilege::gntDelete, "EMPLOYEE", "READER")), nullptr);
+  EXPECT_TRUE(reader->Privilege.Contains(TGrantPrivilege::gntDelete));
+  EXPECT_FALSE(writer->Privilege.Contains(TGrantPrivilege::gntDelete));
+  EXPECT_NE(objs.AddGrant(grant(TGrantPrivilege::gntUpdate, "EMPLOYEE", "WRITER")), nullptr);
+  EXPECT_FALSE(writer->Privilege.Contains(TGrantPrivilege::gntUpdate));
+  // Met under its old ones, it had the index made anew: it is found under
+  // its new ones.
+  EXPECT_EQ(objs.AddGrant(grant(TGrantPrivilege::gntInsert, "ACCOUNT", "READER")), nullptr);
+  EXPECT_TRUE(other->Privilege.Contains(TGrantPrivilege::gntInsert));
+  auto column = grant(TGrantPrivilege::gntInsert, "ACCOUNT", "READER");
+  column->Flds = std::vector<std::string>{"NAME"};
+  EXPECT_EQ(objs.AddGrant(std::move(column)), nullptr);
+  EXPECT_EQ(writer->Flds, (std::vector<std::string>{"ID", "NAME"}));
+  EXPECT_EQ(objs.Gnt.Count(), 4);
+}
+
 TEST(TCustomObjs, ClearFreesObjectsAndKeepsTypeRoleAndCompareSet) {
   TObjs objs;
   objs.SetDatabaseType(TDatabaseType::dbPostgreSQL);
