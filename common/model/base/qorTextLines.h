@@ -1,5 +1,5 @@
 // The lines of a text read in place, and several texts packed into one
-// block of the heap: the update script of a large schema holds hundreds of
+// block: the update script of a large schema holds hundreds of
 // thousands of statements, and a string per line and per name took more
 // memory than the script's text itself.
 #pragma once
@@ -7,7 +7,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -91,42 +90,52 @@ inline std::string JoinLines(const TTextLines& aLines, std::string_view aSep = "
 std::uint32_t CrLfLineCount(std::string_view aText);
 std::string_view WithoutClosingCrLf(std::string_view aText);
 
-// N texts in one block of the heap, each behind its length; an empty pack
-// holds no block. Setting one text builds the block again.
+// The block of a TPackedTexts: a header of varints (the count, then per text
+// its length, doubled, plus one when the text is kept as a place in the
+// first text, and that place), then the texts kept in full, one after the
+// other. Most texts of an update script's statement are under 128 bytes and
+// most of its names stand in its text: a header takes a few bytes where a
+// fixed length per text took 24, and such a name its place in place of its
+// bytes.
+class TPackedBlock {
+ public:
+  static constexpr std::size_t kMaxTexts = 8;
+  // A block of aTexts and aCount; null when every text is empty and the
+  // count zero. The texts may lie in another block, which stays untouched.
+  static std::unique_ptr<char[]> Make(const std::string_view* aTexts, std::size_t aN, std::uint32_t aCount);
+  static std::string_view Text(const char* aBlock, std::size_t aN, std::size_t aIndex);
+  static void Texts(const char* aBlock, std::size_t aN, std::string_view* aOut);
+  static std::uint32_t Count(const char* aBlock);
+  // The bytes the block takes (header and texts kept in full).
+  static std::size_t Size(const char* aBlock, std::size_t aN);
+};
+
+// N texts and a count (of lines, say) in one block of the heap, see
+// TPackedBlock; an empty pack holds no block. Setting one text builds the
+// block again.
 template <std::size_t N>
 class TPackedTexts {
+  static_assert(N >= 1 && N <= TPackedBlock::kMaxTexts);
+
  public:
-  std::string_view Get(std::size_t aIndex) const {
-    if (!fBlock) return {};
-    std::uint32_t lengths[N];
-    std::memcpy(lengths, fBlock.get(), sizeof lengths);
-    std::size_t at = sizeof lengths;
-    for (std::size_t i = 0; i < aIndex; ++i) at += lengths[i];
-    return {fBlock.get() + at, lengths[aIndex]};
-  }
-  void Set(std::size_t aIndex, std::string_view aText) {
+  std::string_view Get(std::size_t aIndex) const { return TPackedBlock::Text(fBlock.get(), N, aIndex); }
+  std::array<std::string_view, N> GetAll() const {
     std::array<std::string_view, N> texts;
-    for (std::size_t i = 0; i < N; ++i) texts[i] = i == aIndex ? aText : Get(i);
-    SetAll(texts);
+    TPackedBlock::Texts(fBlock.get(), N, texts.data());
+    return texts;
   }
-  void SetAll(const std::array<std::string_view, N>& aTexts) {
-    std::size_t total = 0;
-    for (const std::string_view t : aTexts) total += t.size();
-    if (total == 0) {
-      fBlock.reset();
-      return;
-    }
-    std::uint32_t lengths[N];
-    for (std::size_t i = 0; i < N; ++i) lengths[i] = static_cast<std::uint32_t>(aTexts[i].size());
-    auto block = std::make_unique_for_overwrite<char[]>(sizeof lengths + total);
-    std::memcpy(block.get(), lengths, sizeof lengths);
-    char* at = block.get() + sizeof lengths;
-    for (const std::string_view t : aTexts) {
-      if (!t.empty()) std::memcpy(at, t.data(), t.size());
-      at += t.size();
-    }
-    fBlock = std::move(block);  // after the copies: a text may lie in the old block
+  std::uint32_t Count() const { return TPackedBlock::Count(fBlock.get()); }
+  void Set(std::size_t aIndex, std::string_view aText) {
+    std::array<std::string_view, N> texts = GetAll();
+    texts[aIndex] = aText;
+    SetAll(texts, Count());
   }
+  void SetAll(const std::array<std::string_view, N>& aTexts, std::uint32_t aCount = 0) {
+    // Made before the old block goes: a text may lie in it.
+    fBlock = TPackedBlock::Make(aTexts.data(), N, aCount);
+  }
+  // The bytes the block takes.
+  std::size_t BlockSize() const { return TPackedBlock::Size(fBlock.get(), N); }
 
  private:
   std::unique_ptr<char[]> fBlock;

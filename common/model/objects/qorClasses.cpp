@@ -49,19 +49,25 @@ std::string TStatement::Caption() const {
                                                                                           : ": alter");
   else
     caption = ObjName() + OperationSuffix(Operation);
-  if (caption.empty() && fLineCount != 0) caption = Text().front();
+  if (caption.empty() && fTexts.Count() != 0) caption = Text().front();
   return caption;
 }
 
+// Two 16-byte steps of the object arena.
+static_assert(sizeof(TStatement) <= 32);
+
 void TStatement::SetText(std::string_view aText) {
-  fLineCount = CrLfLineCount(aText);
-  fTexts.Set(kText, WithoutClosingCrLf(aText));
+  std::array<std::string_view, kTextCount> texts = fTexts.GetAll();
+  texts[kText] = WithoutClosingCrLf(aText);
+  fTexts.SetAll(texts, CrLfLineCount(aText));
 }
 
 void TStatement::SetLines(const std::vector<std::string>& aLines) {
   // The lines as given, an empty last one too.
-  fTexts.Set(kText, JoinLines(aLines));
-  fLineCount = static_cast<std::uint32_t>(aLines.size());
+  const std::string joined = JoinLines(aLines);
+  std::array<std::string_view, kTextCount> texts = fTexts.GetAll();
+  texts[kText] = joined;
+  fTexts.SetAll(texts, static_cast<std::uint32_t>(aLines.size()));
 }
 
 TCustomSQLExec::TCustomSQLExec() : fMsgMngr(std::make_unique<TMsgManager>()) {}
@@ -118,17 +124,16 @@ TStatement* TCustomSQLExec::Add(const std::string& aText, TStatType aTyp, const 
                                 const std::string& aTerm) {
   if (aText.empty() && aTyp != TStatType::stComment) return nullptr;
   std::unique_ptr<TStatement> st = DoStatementCreate();
-  st->fLineCount = CrLfLineCount(aText);
   const std::string term =
       !aTerm.empty() || aTyp == TStatType::stComment ? aTerm : StatementTerminator(DatabaseType());
-  st->fTexts.SetAll({WithoutClosingCrLf(aText), aObjName, aOwnName, {}, {}, term});
+  st->fTexts.SetAll({WithoutClosingCrLf(aText), aObjName, aOwnName, {}, {}, term}, CrLfLineCount(aText));
   st->Typ = aTyp;
   st->ObjType = aObjType;
   st->Operation = aOperation;
   bool accept = true;
   DoStatementAdd(st.get(), accept);
   if (!accept) return nullptr;
-  Line += static_cast<std::int32_t>(st->fLineCount) + 1;
+  Line += static_cast<std::int32_t>(st->fTexts.Count()) + 1;
   if (kUpdateTypes.Contains(aTyp)) fIsUpdate = true;
   StatSeq.push_back(std::move(st));
   return StatSeq.back().get();

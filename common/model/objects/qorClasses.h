@@ -27,10 +27,17 @@ namespace qor {
 class TCustomSQLExec;
 class TDbObj;
 
-// One statement of an update script.
+// One statement of an update script. A large schema's script holds
+// hundreds of thousands: a statement takes two 16-byte steps of the object
+// arena, and its texts one block (see TPackedTexts).
 class TStatement : public TObject {
  public:
   explicit TStatement(TCustomSQLExec* aSQLExec) : fSQLExec(aSQLExec) {}
+
+  // A subclass's objects are given back with their own size (the
+  // destructor is virtual).
+  static void* operator new(std::size_t aSize) { return TObjArena::Allocate(aSize); }
+  static void operator delete(void* aPtr, std::size_t aSize) noexcept { TObjArena::Release(aPtr, aSize); }
 
   TCustomSQLExec* SQLExec() const { return fSQLExec; }
   // Object name and operation, e.g. "CUSTOMER: create"; see Caption().
@@ -38,7 +45,7 @@ class TStatement : public TObject {
   std::string ClassName() const override { return "TStatement"; }
 
   // The statement's lines, read in place.
-  TTextLines Text() const { return {fTexts.Get(kText), fLineCount}; }
+  TTextLines Text() const { return {fTexts.Get(kText), fTexts.Count()}; }
   // The text cut into lines at each CR LF, as SplitCrLfLines cuts it.
   void SetText(std::string_view aText);
   // The lines as an editor gives them, each without a line end.
@@ -56,20 +63,20 @@ class TStatement : public TObject {
   void SetErrMsg(std::string_view aValue) { fTexts.Set(kErrMsg, aValue); }
   std::string Term() const { return std::string(fTexts.Get(kTerm)); }
 
+  // The one-byte members side by side, the flags in one byte between them.
   TStatType Typ = TStatType::stStatement;
-  bool Disabled = false;
-  bool Select = false;
+  bool Disabled : 1 = false;
+  bool Select : 1 = false;
   TDbObject ObjType = TDbObject::dboUnknown;
   TDbOperation Operation = TDbOperation::odbUnknown;
   std::int32_t Line = 0;
 
  private:
   friend class TCustomSQLExec;
-  // An update script of a large schema holds several statements per table:
-  // the text, the names and the terminator share one block of the heap.
+  // The text, the names and the terminator share one block, with the
+  // text's line count.
   enum : std::uint8_t { kText, kObjName, kOwnName, kDescription, kErrMsg, kTerm, kTextCount };
   TPackedTexts<kTextCount> fTexts;
-  std::uint32_t fLineCount = 0;
   TCustomSQLExec* fSQLExec;
 };
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -47,4 +48,71 @@ TEST(TextLines, PackedTextsReadBackAsSet) {
   EXPECT_EQ(pack.Get(0), "third");
   pack.SetAll({"", "", ""});
   EXPECT_EQ(pack.Get(2), "");
+}
+
+// Each of six texts, set alone after the others, reads back whole at every
+// length a header varint changes its size at (and at a length of megabytes),
+// the others and the count unchanged.
+TEST(TextLines, PackedTextsReadBackAtEveryLengthOfTheirHeader) {
+  TPackedTexts<6> pack;
+  std::array<std::string, 6> expected;
+  for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = std::string(i + 3, static_cast<char>('a' + i));
+  pack.SetAll({expected[0], expected[1], expected[2], expected[3], expected[4], expected[5]}, 7);
+  for (const std::size_t length : {0u, 1u, 127u, 128u, 16383u, 16384u, 2097151u, 2097152u, 3u << 20}) {
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << "text " << i << ", " << length << " bytes");
+      std::string text(length, static_cast<char>('A' + i));
+      if (length > 0) text.back() = '$';
+      pack.Set(i, text);
+      expected[i] = text;
+      for (std::size_t j = 0; j < expected.size(); ++j) ASSERT_EQ(pack.Get(j), expected[j]) << "text " << j;
+      const std::array<std::string_view, 6> all = pack.GetAll();
+      for (std::size_t j = 0; j < expected.size(); ++j) ASSERT_EQ(all[j], expected[j]) << "text " << j;
+      ASSERT_EQ(pack.Count(), 7u);
+    }
+  }
+}
+
+// A later text that stands in the first costs its place there, not its
+// bytes, and stays as it was when the first text changes.
+TEST(TextLines, PackedTextsKeepATextFoundInTheFirstAsItsPlace) {
+  const std::string far(300, ' ');
+  struct TCase {
+    std::string first, name;
+  };
+  for (const TCase& c : std::vector<TCase>{{"CREATE TABLE CUSTOMER_ACCOUNTS (ID INTEGER)", "CUSTOMER_ACCOUNTS"},
+                                           {far + "CUSTOMER_ACCOUNTS", "CUSTOMER_ACCOUNTS"},
+                                           {"AB", "AB"},
+                                           {far + "AB", "AB"},
+                                           {"ABC", "ABCD"},
+                                           {"X", "X"}}) {
+    SCOPED_TRACE(c.first.substr(c.first.find_first_not_of(' ')) + " / " + c.name);
+    TPackedTexts<3> pack;
+    pack.SetAll({c.first, c.name, ";"}, 1);
+    EXPECT_EQ(pack.Get(0), c.first);
+    EXPECT_EQ(pack.Get(1), c.name);
+    EXPECT_EQ(pack.Get(2), ";");
+    if (c.name.size() > 4 && c.first.find(c.name) != std::string::npos) {
+      EXPECT_LE(pack.BlockSize(), c.first.size() + 1 + 8);
+    }
+    pack.Set(0, "DROP TABLE T");
+    EXPECT_EQ(pack.Get(0), "DROP TABLE T");
+    EXPECT_EQ(pack.Get(1), c.name);
+    EXPECT_EQ(pack.Get(2), ";");
+    EXPECT_EQ(pack.Count(), 1u);
+  }
+}
+
+// A pack of empty texts holds a block only for a count: zero lines and one
+// empty line stay apart.
+TEST(TextLines, PackedTextsOfEmptyTextsKeepTheirCount) {
+  TPackedTexts<2> pack;
+  EXPECT_EQ(pack.BlockSize(), 0u);
+  EXPECT_EQ(pack.Count(), 0u);
+  pack.SetAll({"", ""}, 1);
+  EXPECT_EQ(pack.Count(), 1u);
+  EXPECT_EQ(pack.Get(0), "");
+  EXPECT_EQ(pack.Get(1), "");
+  pack.SetAll({"", ""}, 0);
+  EXPECT_EQ(pack.BlockSize(), 0u);
 }

@@ -140,6 +140,40 @@ TEST(TCustomSQLExec, StatementCreateEventSuppliesObject) {
   EXPECT_EQ(list.StatementsCount(), 0);
 }
 
+// Statements come from the object arena; subclasses of another size, one
+// beyond what the arena hands out too, are given back with their own size,
+// so that the count of the arena's live objects comes back to where it was.
+TEST(TCustomSQLExec, StatementsOfEverySizeAreGivenBackThroughTheArena) {
+  struct Wider : TStatement {
+    using TStatement::TStatement;
+    char Extra[40]{};
+  };
+  struct Huge : TStatement {
+    using TStatement::TStatement;
+    char Extra[8192]{};
+  };
+  const std::size_t liveBefore = TObjArena::LiveObjects();
+  {
+    TestExec list;
+    int made = 0;
+    list.OnStatementCreate = [&](TObject*, std::unique_ptr<TStatement>& st) {
+      if (made % 3 == 1) st = std::make_unique<Wider>(&list);
+      if (made % 3 == 2) st = std::make_unique<Huge>(&list);
+      ++made;
+    };
+    for (int i = 0; i < 9; ++i) list.Add("SELECT " + std::to_string(i), TStatType::stStatement);
+    // (Under the address sanitizer the objects come from the heap, uncounted.)
+    if (TObjArena::ReservedBytes() > 0) {
+      EXPECT_EQ(TObjArena::LiveObjects(), liveBefore + 6);
+    }
+    list.Delete(4);
+    list.SetStatement(4, std::make_unique<Huge>(&list));
+    EXPECT_EQ(list.GetStatement(3)->Text().front(), "SELECT 3");
+    EXPECT_EQ(list.GetStatement(5)->Text().front(), "SELECT 6");
+  }
+  EXPECT_EQ(TObjArena::LiveObjects(), liveBefore);
+}
+
 TEST(TCustomSQLExec, LoadFromFileMissingReportsError) {
   TestExec list;
   std::string reported;
