@@ -56,18 +56,17 @@ std::string TStatement::Caption() const {
 // Two 16-byte steps of the object arena.
 static_assert(sizeof(TStatement) <= 32);
 
-void TStatement::SetText(std::string_view aText) {
+void TStatement::SetTextOfLines(std::string_view aText, std::uint32_t aLineCount) {
   std::array<std::string_view, kTextCount> texts = fTexts.GetAll();
-  texts[kText] = WithoutClosingCrLf(aText);
-  fTexts.SetAll(texts, CrLfLineCount(aText));
+  texts[kText] = aText;
+  fTexts.SetAll(texts, aLineCount);
 }
+
+void TStatement::SetText(std::string_view aText) { SetTextOfLines(WithoutClosingCrLf(aText), CrLfLineCount(aText)); }
 
 void TStatement::SetLines(const std::vector<std::string>& aLines) {
   // The lines as given, an empty last one too.
-  const std::string joined = JoinLines(aLines);
-  std::array<std::string_view, kTextCount> texts = fTexts.GetAll();
-  texts[kText] = joined;
-  fTexts.SetAll(texts, static_cast<std::uint32_t>(aLines.size()));
+  SetTextOfLines(JoinLines(aLines), static_cast<std::uint32_t>(aLines.size()));
 }
 
 TCustomSQLExec::TCustomSQLExec() : fMsgMngr(std::make_unique<TMsgManager>()) {}

@@ -73,6 +73,8 @@ class TStatement : public TObject {
 
  private:
   friend class TCustomSQLExec;
+  // The text (lines joined by CR LF) and its line count, the other texts kept.
+  void SetTextOfLines(std::string_view aText, std::uint32_t aLineCount);
   // The text, the names and the terminator share one block, with the
   // text's line count.
   enum : std::uint8_t { kText, kObjName, kOwnName, kDescription, kErrMsg, kTerm, kTextCount };
