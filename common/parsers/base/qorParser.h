@@ -319,6 +319,12 @@ class TCustomParser : public TObject {
   void LoadScriptText(const std::vector<std::string>& aScript);
   // Empties the buffer once a parse is over.
   void ClearBuffer();
+  // From here on the text this parser's statements have passed is given
+  // back to the system as they pass it (see PassText), where the text has
+  // storage of its own to give back; any load ends that.
+  void GiveBackPassedText();
+  // The bytes from the text's start given back since then.
+  std::size_t TextGivenBack() const { return fGivenBack; }
   // Reads the narrow text aOther has loaded, in place (no copy): aOther keeps
   // it loaded and unchanged while this parser reads it. False, with nothing
   // changed, for a text held one code point a unit.
@@ -520,6 +526,22 @@ class TCustomParser : public TObject {
   }
   void ReportDeadlock();
 
+  // A statement loop calls this as a statement starts at StBegPos: every few
+  // MB, the text before the line it starts on (and before the line feed
+  // ending the line above it) is given back, unless
+  // GiveBackPassedText was not called for this text. Only a loop none of
+  // whose readers looks back before the statement it reads may call it:
+  // the given-back text reads as zeros.
+  void PassText() {
+    if (StBegPos >= fGiveBackAt) GiveBackText();
+  }
+  // The text from aFrom (1-based) on that a reader still needs, where
+  // readers other than the statement loop read it (ahead of it on other
+  // threads): the statement loop's own need, aFrom, by default.
+  virtual std::int32_t TextNeededFrom(std::int32_t aFrom) { return aFrom; }
+  // The rest of the parse keeps the whole text (a reader will look back).
+  void KeepWholeText() { fGiveBackAt = INT32_MAX; }
+
   // Line breaks inside quoted names and literals. The buffer holds every line
   // break as CR LF, since the dialects look for CR LF between tokens; inside
   // quotes the text keeps the bytes the file had. A quoted text's reader
@@ -536,6 +558,12 @@ class TCustomParser : public TObject {
   // The error of text nested too deeply, once, and the reader moved to the
   // end of the text; always False.
   bool NestedTooDeeply();
+  void GiveBackText();
+  // The statement start from which PassText gives back text next, and the
+  // bytes from the text's start given back so far (kept once the text is
+  // freed, for a look at what a parse gave back).
+  std::int32_t fGiveBackAt = INT32_MAX;
+  std::size_t fGivenBack = 0;
   std::int32_t fNesting = 0;
   bool fNestingCut = false;
   // The form a line break of the file had, where it was no CR LF: from the

@@ -414,6 +414,7 @@ struct TFileHandle {
 }  // namespace
 
 void TCustomParser::ResetReader() {
+  KeepWholeText();
   fNestingCut = false;
   ix = 1;
   Line = 1;
@@ -719,6 +720,7 @@ void TCustomParser::LoadScriptText(const std::vector<std::string>& aScript) {
 }
 
 void TCustomParser::ClearBuffer() {
+  KeepWholeText();
   fNarrowBuffer.Free();
   fWideBuffer.clear();
   fWideBuffer.shrink_to_fit();
@@ -741,6 +743,32 @@ bool TCustomParser::ShareText(const TCustomParser& aOther) {
   fScriptFileName = aOther.fScriptFileName;
   fBreakRuns = aOther.fBreakRuns;
   return true;
+}
+
+// ---- giving back the text passed ------------------------------------------------
+
+void TCustomParser::GiveBackPassedText() {
+  fGivenBack = 0;
+  if (!fWide && fNarrowBuffer.CanGiveBack()) fGiveBackAt = 0;
+}
+
+void TCustomParser::GiveBackText() {
+  const TScriptBuffer::TGiveBackSettings settings = TScriptBuffer::GiveBackSettings();
+  const std::size_t step = std::max<std::size_t>(settings.Step, 1);
+  const auto at = static_cast<std::size_t>(StBegPos);
+  fGiveBackAt = step < INT32_MAX - at ? static_cast<std::int32_t>(at + step) : INT32_MAX;
+  const std::int32_t needed = std::min(TextNeededFrom(StBegPos), StBegPos);
+  if (needed <= 1) return;
+  // A message's column counts back to the line feed before its line, which
+  // may lie before the statement: that line is kept, with the line feed.
+  const char* const text = fNarrowBuffer.data();
+  std::size_t end = static_cast<std::size_t>(needed) - 1;
+  if (end <= fGivenBack) return;
+  const void* feed = ::memrchr(text + fGivenBack, '\n', end - fGivenBack);
+  if (!feed) return;
+  end = static_cast<std::size_t>(static_cast<const char*>(feed) - text);
+  end = end > settings.Margin ? end - settings.Margin : 0;
+  if (end > fGivenBack) fGivenBack = fNarrowBuffer.GiveBack(fGivenBack, end);
 }
 
 }  // namespace qor

@@ -211,8 +211,14 @@ class TCustomSQLParser : public TCustomParser {
   // A dump whose first lines hold one that begins with aHead ends with a
   // line that begins with aTail, after which come only blank lines, "--"
   // lines and client commands ("\..."): a text without it was cut short,
-  // which is an error at its end. True when the text opens so.
-  bool CheckDumpEnd(std::string_view aHead, std::string_view aTail);
+  // which is an error at its end. True when the text opens so. The text's
+  // first and last lines are looked at by DumpEndAtTail before the
+  // statements are read (the text is given back as they are read), and its
+  // answer given here; only where they do not decide is the whole text read
+  // here, and DumpEndAtTail keeps it whole for that.
+  enum class TDumpEnd : std::uint8_t { NoDump, Closed, Undecided };
+  TDumpEnd DumpEndAtTail(std::string_view aHead, std::string_view aTail);
+  bool CheckDumpEnd(std::string_view aHead, std::string_view aTail, TDumpEnd aAtTail);
 
   // The error of a column's constraint that lists columns (FOREIGN KEY, or
   // a list after PRIMARY KEY or UNIQUE), which the server refuses: it is a

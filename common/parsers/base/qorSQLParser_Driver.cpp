@@ -162,7 +162,7 @@ std::string_view LineBefore(std::string_view aText, std::size_t aEnd, std::size_
 
 }  // namespace
 
-bool TCustomSQLParser::CheckDumpEnd(std::string_view aHead, std::string_view aTail) {
+TCustomSQLParser::TDumpEnd TCustomSQLParser::DumpEndAtTail(std::string_view aHead, std::string_view aTail) {
   // Only the first lines and the last ones are looked at: a dump tool
   // writes its marks there.
   constexpr std::int32_t kLooked = 4096;
@@ -175,18 +175,24 @@ bool TCustomSQLParser::CheckDumpEnd(std::string_view aHead, std::string_view aTa
     opens = std::string_view(top).substr(at, end - at).starts_with(aHead);
     at = end + 1;
   }
-  if (!opens) return false;
+  if (!opens) return TDumpEnd::NoDump;
   const std::int32_t from = std::max(1, BufLength() - kLooked + 1);
   const std::string tail = CopyText(from, BufLength() - from + 1);
   std::size_t end = tail.size();
   for (;;) {
     std::size_t begin = 0;
     const std::string_view line = LineBefore(tail, end, begin);
-    if (line.starts_with(aTail)) return true;
+    if (line.starts_with(aTail)) return TDumpEnd::Closed;
     // A line cut off by the window looked at is no closing line either.
     if (begin == 0 || !(line.empty() || line == "--" || line.starts_with('\\'))) break;
     end = begin - 1;
   }
+  KeepWholeText();
+  return TDumpEnd::Undecided;
+}
+
+bool TCustomSQLParser::CheckDumpEnd(std::string_view aHead, std::string_view aTail, TDumpEnd aAtTail) {
+  if (aAtTail != TDumpEnd::Undecided) return aAtTail == TDumpEnd::Closed;
   // Statements may follow a whole dump (an application ships several
   // dumps joined, then its own statements): the script is cut only where
   // the last dump it opens is not closed. The whole text is looked through
@@ -482,6 +488,9 @@ void TCustomSQLParser::ParseFile(const std::string& aFileName, TCustomObjs* aObj
   }
   DoProgressUpdate();
   DoLogNextLine("Parse file: " + aFileName);
+  // The text is freed after the parse: what the parse has passed need not
+  // be held meanwhile, beside the model it has become.
+  GiveBackPassedText();
   ParseText();
   ClearBuffer();
 }

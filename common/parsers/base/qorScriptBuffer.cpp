@@ -20,11 +20,6 @@ namespace qor {
 
 namespace {
 
-// A room from this size up is a mapping of its own, of huge pages where the
-// kernel has them: the heap would hand out fresh memory of that size anyway,
-// and fault it in a small page at a time.
-constexpr std::size_t kMapFrom = std::size_t{1} << 20;
-
 std::size_t PageSize() {
   static const std::size_t size = [] {
     const long s = ::sysconf(_SC_PAGESIZE);
@@ -38,6 +33,34 @@ std::size_t RoundToPages(std::size_t aBytes) {
   return (aBytes + page - 1) / page * page;
 }
 
+// Text is given back in huge pages: giving back part of one would make the
+// kernel split it. A step smaller than that (in tests) gives back small
+// pages; a build with assertions gives back small pages and takes them out
+// of reach, so that a reader that looks back into them faults where it
+// reads rather than reading zeros.
+#ifdef NDEBUG
+constexpr bool kGuardGivenBack = false;
+#else
+constexpr bool kGuardGivenBack = true;
+#endif
+constexpr std::size_t kHugeGrain = std::size_t{2} << 20;
+
+std::size_t GiveBackGrain() {
+  return kGuardGivenBack || TScriptBuffer::GiveBackSettings().Step < kHugeGrain ? PageSize() : kHugeGrain;
+}
+
+// A room from 1 MB up is a mapping of its own, of huge pages where the
+// kernel has them: the heap would hand out fresh memory of that size anyway,
+// and fault it in a small page at a time.
+#ifdef SORVANE_TEXT_GIVE_BACK_STEP
+// A build for tests maps every text and gives it back statement after
+// statement.
+constexpr TScriptBuffer::TGiveBackSettings kGiveBackDefault{SORVANE_TEXT_GIVE_BACK_STEP, 0, 0};
+#else
+constexpr TScriptBuffer::TGiveBackSettings kGiveBackDefault{std::size_t{8} << 20, std::size_t{1} << 20,
+                                                            std::size_t{1} << 20};
+#endif
+
 }  // namespace
 
 char* TScriptBuffer::Allocate(std::size_t aCapacity) {
@@ -47,7 +70,7 @@ char* TScriptBuffer::Allocate(std::size_t aCapacity) {
     return fData;
   }
   Free();
-  if (room >= kMapFrom) {
+  if (room >= GiveBackSettings().MapFrom) {
     const std::size_t bytes = RoundToPages(room);
     fData = MapHugePages(bytes);
     fRoom = bytes;
@@ -134,6 +157,22 @@ void TScriptBuffer::Assign(std::string_view aText) {
   Prepare(aText.size() + 1);
   if (!aText.empty()) std::memcpy(out, aText.data(), aText.size());
   SetSize(aText.size());
+}
+
+std::size_t TScriptBuffer::GiveBack(std::size_t aBegin, std::size_t aEnd) {
+  if (!fMapped) return aBegin;
+  const std::size_t grain = GiveBackGrain();
+  const std::size_t from = (aBegin + grain - 1) / grain * grain;
+  const std::size_t to = std::min(aEnd, fRoom) / grain * grain;
+  if (to <= from) return aBegin;
+  (void)::madvise(fData + from, to - from, MADV_DONTNEED);
+  if constexpr (kGuardGivenBack) (void)::mprotect(fData + from, to - from, PROT_NONE);
+  return to;
+}
+
+TScriptBuffer::TGiveBackSettings& TScriptBuffer::GiveBackSettings() {
+  static TGiveBackSettings settings = kGiveBackDefault;
+  return settings;
 }
 
 void TScriptBuffer::Free() {

@@ -1,7 +1,8 @@
 // The text a parser reads, one byte a character. A script is the bulk of
 // what the reader holds: its storage is written once without being
 // zero-filled first, and a large one is faulted in by ranges at a time
-// instead of one page at each first write.
+// instead of one page at each first write, and given back as a parser
+// passes it.
 #pragma once
 
 #include <cstddef>
@@ -53,6 +54,27 @@ class TScriptBuffer {
   }
   // Empties the buffer and gives its storage back.
   void Free();
+
+  // The bytes in [aBegin, aEnd) are read no more: the whole pages of a
+  // mapping of its own among them go back to the system (they would read
+  // as zeros, and in a build with assertions any read of them faults). A
+  // text in the heap or borrowed keeps them. Returns the end of what is
+  // given back, aBegin when nothing is.
+  std::size_t GiveBack(std::size_t aBegin, std::size_t aEnd);
+  bool CanGiveBack() const { return fMapped; }
+
+  // How a parser gives back the text it has passed (see
+  // TCustomParser::PassText): once its statements have moved Step bytes on,
+  // the pages below the line of the statement it reads, less Margin bytes,
+  // of a text of MapFrom bytes or more (a smaller one is in the heap).
+  // Tests make them small, so that a short text is given back statement
+  // after statement.
+  struct TGiveBackSettings {
+    std::size_t Step;
+    std::size_t Margin;
+    std::size_t MapFrom;
+  };
+  static TGiveBackSettings& GiveBackSettings();
 
  private:
   static constexpr char kNul = '\0';

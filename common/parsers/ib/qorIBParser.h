@@ -231,6 +231,8 @@ class TIbParser : public TCustomSQLParser {
               const std::string& aOwnName = {});
   // The terminators of this parser and of its child start over.
   void ResetTerminators();
+  // The threads that read ahead may still read text behind the loop.
+  std::int32_t TextNeededFrom(std::int32_t aFrom) override;
 
   // While set, ReadConstraint reports the constraint as a statement of its
   // own (ALTER TABLE ... ADD [CONSTRAINT]); a constraint inside a column or

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <bitset>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -271,6 +272,11 @@ class TAheadReader final : public TIbExParser {
       Recycle(std::move(result));
     }
   }
+
+  // The byte where the statement this reader reads starts, kNotReading
+  // between statements: the statement loop gives back no text from there.
+  static constexpr std::int32_t kNotReading = INT32_MAX;
+  std::atomic<std::int32_t> ReadingAt{kNotReading};
 
   // What this reader read, once done with: its objects freed, the rest kept
   // for the next statement, so that a statement allocates no result and no
@@ -592,6 +598,12 @@ struct TIbAheadParse::TImpl {
   // worth reading. The threads look at whole batches only, so it moves on
   // once per batch.
   alignas(64) std::atomic<std::size_t> Reached{0};
+  // The text the statement loop gives back: no statement starting before
+  // Floor is read from then on (the loop has passed it). The scan reads
+  // from ScanAt on (kNotReading once it is over), and the readers each from
+  // their ReadingAt.
+  alignas(64) std::atomic<std::int32_t> Floor{0};
+  alignas(64) std::atomic<std::int32_t> ScanAt{0};
 
   void Scan(const unsigned char* t, std::int32_t n, std::string aTerm, int aDialect);
   void Work(TAheadReader& aReader);
@@ -646,6 +658,8 @@ void TIbAheadParse::TImpl::Scan(const unsigned char* t, std::int32_t n, std::str
                                               std::min<std::size_t>(term.size(), n - i)) == term)) {
       i += static_cast<std::int32_t>(term.size());
       atStart = true;
+      // The lines are counted from the last statement found.
+      ScanAt.store(std::min(counted, i), std::memory_order_release);
       if (!pendingTerm.empty()) {
         term = std::move(pendingTerm);
         pendingTerm.clear();
@@ -722,6 +736,7 @@ void TIbAheadParse::TImpl::Scan(const unsigned char* t, std::int32_t n, std::str
     }
     ++i;
   }
+  ScanAt.store(TAheadReader::kNotReading, std::memory_order_release);
   Published.store(found | kScanned, std::memory_order_release);
   Published.notify_all();
 }
@@ -759,7 +774,12 @@ void TIbAheadParse::TImpl::Work(TAheadReader& aReader) {
     read.emplace_back(first, end);
     for (std::size_t s = first; s < end; ++s) {
       TAheadStatement& st = Statement(s);
-      if (!Stop) aReader.Read(st, Terms[st.Term], Target);
+      // The start is published before the floor is looked at, and the
+      // loop sets the floor before it looks at the starts (both in one
+      // order of all): one of the two sees the other.
+      aReader.ReadingAt.store(st.At);
+      if (!Stop && st.At >= Floor.load()) aReader.Read(st, Terms[st.Term], Target);
+      aReader.ReadingAt.store(TAheadReader::kNotReading, std::memory_order_release);
       st.Ready.store(1, std::memory_order_release);
       st.Ready.notify_one();
     }
@@ -863,6 +883,15 @@ TIbAheadParse::TIbAheadParse(std::unique_ptr<TImpl> aImpl) : fImpl(std::move(aIm
 
 TIbAheadParse::~TIbAheadParse() {
   if (fImpl) fImpl->Finish();
+}
+
+std::int32_t TIbAheadParse::NeededFrom(std::int32_t aFrom) {
+  TImpl& m = *fImpl;
+  std::int32_t at = aFrom - 1;
+  m.Floor.store(at);
+  for (const auto& reader : m.Readers) at = std::min(at, reader->ReadingAt.load());
+  at = std::min(at, m.ScanAt.load());
+  return at + 1;
 }
 
 std::size_t TIbAheadParse::Found() const { return fImpl->Published.load() & ~TImpl::kScanned; }

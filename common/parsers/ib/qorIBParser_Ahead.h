@@ -49,6 +49,11 @@ class TIbAheadParse {
   // have done and returns true; otherwise changes nothing.
   bool Adopt(TIbParser& aMain);
 
+  // The statement loop gives back the text before aFrom (1-based): from
+  // here on no thread starts a statement before it, and the returned index
+  // is the lowest one that the scan or a statement begun still reads.
+  std::int32_t NeededFrom(std::int32_t aFrom);
+
   // Statements found, and taken over so far.
   std::size_t Found() const;
   std::size_t Adopted() const { return fAdopted; }

@@ -415,6 +415,7 @@ void TIbParser::ParseText() {
   while (Sy != syEOF) {
     if (TerminateFlag) break;
     StBegPos = SyBegPos;
+    PassText();
     // A statement read ahead is taken over with every effect its reading has.
     if ((Sy == syCreate || Sy == syAlter) && fAhead && fAhead->Adopt(*this)) continue;
     const std::int32_t before = ix;
@@ -433,6 +434,8 @@ void TIbParser::ParseText() {
 }
 
 // ---- helpers ---------------------------------------------------------------------------------
+
+std::int32_t TIbParser::TextNeededFrom(std::int32_t aFrom) { return fAhead ? fAhead->NeededFrom(aFrom) : aFrom; }
 
 void TIbParser::SkipTerminator() {
   if (Sy == syTerminator) NextSym();

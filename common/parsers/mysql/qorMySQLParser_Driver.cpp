@@ -509,6 +509,15 @@ void TMySQLParser::LinkViews() {
   }
 }
 
+namespace {
+
+// The first line of a dump of either server and the line that closes it.
+constexpr std::string_view kMySQLDumpHead = "-- MySQL dump";
+constexpr std::string_view kMariaDBDumpHead = "-- MariaDB dump";
+constexpr std::string_view kMySQLDumpTail = "-- Dump completed";
+
+}  // namespace
+
 void TMySQLParser::ParseText() {
   // A dump names the server it was made on in its head: MySQL 8 names its
   // checks otherwise than MariaDB.
@@ -528,9 +537,16 @@ void TMySQLParser::ParseText() {
     }
   }
   fSemicolonEnds = TermStr() != ";" && !TermStr().empty();
+  // A dump's closing line is looked for before the text is given back.
+  const bool dumpPromisesEnd = DumpPromisesEnd();
+  const TDumpEnd dumpEnd = dumpPromisesEnd ? DumpEndAtTail(kMySQLDumpHead, kMySQLDumpTail) : TDumpEnd::NoDump;
+  const TDumpEnd mariaDBDumpEnd = dumpPromisesEnd && dumpEnd == TDumpEnd::NoDump
+                                     ? DumpEndAtTail(kMariaDBDumpHead, kMySQLDumpTail)
+                                     : TDumpEnd::NoDump;
   NextSym();
   while (!(Sy == syEOF && AtEnd())) {
     StBegPos = SyBegPos;
+    PassText();
     bool statement = true;
     fReported = false;
     // What a statement is reported as when its reader reports nothing.
@@ -678,8 +694,8 @@ void TMySQLParser::ParseText() {
   // A dump carries its own end: one that lacks it was cut between two
   // statements. mysqldump writes that line from its version 10 on; one of
   // the 4.0 era ("-- MySQL dump 9.11") promised none.
-  if (!TerminateFlag && DumpPromisesEnd() && !CheckDumpEnd("-- MySQL dump", "-- Dump completed"))
-    CheckDumpEnd("-- MariaDB dump", "-- Dump completed");
+  if (!TerminateFlag && dumpPromisesEnd && !CheckDumpEnd(kMySQLDumpHead, kMySQLDumpTail, dumpEnd))
+    CheckDumpEnd(kMariaDBDumpHead, kMySQLDumpTail, mariaDBDumpEnd);
 }
 
 bool TMySQLParser::DumpPromisesEnd() {

@@ -66,6 +66,16 @@ void TPGSQLParser::ReportPGDataStatement(TStatType aType, TDbOperation aOperatio
   stDbOper = aOperation;
 }
 
+namespace {
+
+// The first line of a dump and the line that closes it.
+constexpr std::string_view kPGDumpHead = "-- PostgreSQL database dump";
+constexpr std::string_view kPGDumpTail = "-- PostgreSQL database dump complete";
+constexpr std::string_view kPGClusterDumpHead = "-- PostgreSQL database cluster dump";
+constexpr std::string_view kPGClusterDumpTail = "-- PostgreSQL database cluster dump complete";
+
+}  // namespace
+
 void TPGSQLParser::ParseText() {
   DefaultWithOids = false;
   fBlobFileSet = false;
@@ -73,9 +83,15 @@ void TPGSQLParser::ParseText() {
   fRestrictKey.clear();
   // A text whose reading stopped inside a statement left nothing to name.
   fUnnamed.clear();
+  // A dump's closing line is looked for before the text is given back.
+  const TDumpEnd dumpEnd = DumpEndAtTail(kPGDumpHead, kPGDumpTail);
+  const TDumpEnd clusterDumpEnd = dumpEnd == TDumpEnd::NoDump
+                                      ? DumpEndAtTail(kPGClusterDumpHead, kPGClusterDumpTail)
+                                      : TDumpEnd::NoDump;
   NextSym();
   while (!(Sy == syEOF && AtEnd())) {
     StBegPos = SyBegPos;
+    PassText();
     stType = TStatType::stStatement;
     stObjName.clear();
     stDbObj = TDbObject::dboUnknown;
@@ -182,8 +198,8 @@ void TPGSQLParser::ParseText() {
   }
   if (!TerminateFlag) {
     // A dump carries its own end: one that lacks it was cut between two statements.
-    if (!CheckDumpEnd("-- PostgreSQL database dump", "-- PostgreSQL database dump complete"))
-      CheckDumpEnd("-- PostgreSQL database cluster dump", "-- PostgreSQL database cluster dump complete");
+    if (!CheckDumpEnd(kPGDumpHead, kPGDumpTail, dumpEnd))
+      CheckDumpEnd(kPGClusterDumpHead, kPGClusterDumpTail, clusterDumpEnd);
     if (!fRestrictKey.empty())
       ErrMsg("Unexpected end of script: the dump is cut short, its line \"\\unrestrict " + fRestrictKey +
              "\" is missing");
