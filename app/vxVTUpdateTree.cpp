@@ -275,7 +275,8 @@ void TUpdTree::SetFocused(TUpdNode* aNode) {
 std::string TUpdTree::Text(const TUpdNode& aNode) {
   if (!aNode.statement) return aNode.Caption;
   std::string caption = aNode.statement->Caption();
-  if (caption.empty() && !aNode.statement->Text().empty()) caption = aNode.statement->Text().front();
+  if (caption.empty())
+    if (const TTextLines text = aNode.statement->Text(); !text.empty()) caption = text.front();
   return caption;
 }
 

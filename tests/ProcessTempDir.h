@@ -7,8 +7,10 @@
 #pragma once
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -60,6 +62,28 @@ class TempDir {
 
  private:
   std::filesystem::path fPath;
+};
+
+// The temporary folder (TMPDIR) set to aDir for the object's lifetime; as
+// before after. Set it after the process's folders are made: they are made
+// in the temporary folder.
+class TempDirEnvAs {
+ public:
+  explicit TempDirEnvAs(const std::string& aDir) {
+    if (const char* was = std::getenv("TMPDIR")) fWas = was;
+    ::setenv("TMPDIR", aDir.c_str(), 1);
+  }
+  ~TempDirEnvAs() {
+    if (fWas)
+      ::setenv("TMPDIR", fWas->c_str(), 1);
+    else
+      ::unsetenv("TMPDIR");
+  }
+  TempDirEnvAs(const TempDirEnvAs&) = delete;
+  TempDirEnvAs& operator=(const TempDirEnvAs&) = delete;
+
+ private:
+  std::optional<std::string> fWas;
 };
 
 }  // namespace testutil

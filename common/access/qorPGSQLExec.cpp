@@ -24,8 +24,9 @@ void TPGSQLExec::WriteScriptHead(TScriptLines& aOut) {
   // they are: read so only with this setting on.
   // A script that sets it first itself (the table-data comparer's) gets it once.
   const auto setsItFirst = [this] {
-    if (StatementsCount() == 0 || GetStatement(0)->Text().size() != 1) return false;
-    return SameText(Trim(GetStatement(0)->Text()[0]), "SET standard_conforming_strings = on");
+    if (StatementsCount() == 0) return false;
+    const TTextLines first = GetStatement(0)->Text();
+    return first.size() == 1 && SameText(Trim(first.front()), "SET standard_conforming_strings = on");
   };
   if (IsUpdateScript() && !setsItFirst()) {
     aOut.Add("SET standard_conforming_strings = on;");

@@ -318,10 +318,10 @@ TEST(LoadScript, ASAUpdateScriptSplitsAtItsGoLines) {
   EXPECT_EQ(exec.GetStatement(2)->Typ, TStatType::stDescription);
   EXPECT_EQ(exec.GetStatement(8)->ObjType, TDbObject::dboView);
   EXPECT_EQ(exec.GetStatement(12)->Operation, TDbOperation::odbAlter);
-  EXPECT_EQ(exec.GetStatement(12)->Text().back(), "END");
+  EXPECT_EQ(exec.GetStatement(12)->Text().ToVector().back(), "END");
   // A Transact-SQL procedure: its body, which opens with no BEGIN, runs to the GO line.
   EXPECT_EQ(exec.GetStatement(13)->Operation, TDbOperation::odbAlter);
-  EXPECT_EQ(exec.GetStatement(13)->Text().back(),
+  EXPECT_EQ(exec.GetStatement(13)->Text().ToVector().back(),
             "select id, placed from DBA.orders where cust_id = @cust and placed >= isnull(@since, placed)");
 }
 
@@ -344,4 +344,35 @@ TEST(LoadScript, DB2ScriptReportsEveryStatement) {
   EXPECT_EQ(JoinLines(exec.GetStatement(18)->Text()),
             "ALTER TABLE SHOP.ORDERS ADD CONSTRAINT FK_ORDERS_CUSTOMER FOREIGN KEY (CUST_ID) REFERENCES SHOP.CUSTOMER "
             "(ID) ON DELETE CASCADE");
+}
+
+// The statements' texts set aside in a temporary file render the script each
+// dialect renders from texts in memory, and the script loads back into the
+// same statements as when it is loaded in memory.
+TEST(GetScript, TextsSetAsideRenderAsInMemory) {
+  const std::vector<std::unique_ptr<TSQLExec> (*)()> kinds{
+      NewExec<TIBSQLExec>,  NewExec<TPGSQLExec>,     NewExec<TMySQLExec>, NewExec<TMSSQLExec>,
+      NewExec<TDB2SQLExec>, NewExec<TOracleSQLExec>, NewExec<TASASQLExec>};
+  for (const auto kind : kinds) {
+    std::unique_ptr<TSQLExec> inMemory = kind(), aside = kind();
+    SCOPED_TRACE(aside->ClassName());
+    aside->TextSpill().SetThreshold(0);
+    for (TSQLExec* exec : {inMemory.get(), aside.get()})
+      for (int i = 0; i < 300; ++i) {
+        const std::string n = std::to_string(i);
+        if (i % 10 == 3) AddProcedure(*exec, "P" + n);
+        else if (i % 10 == 6) exec->AddComment("/* pass " + n + " */");
+        else
+          exec->Add("CREATE TABLE T" + n + " (\r\n  ID INTEGER,\r\n  NAME VARCHAR(" + n + "))", TStatType::stStatement,
+                    "T" + n, TDbObject::dboTable, TDbOperation::odbCreate);
+      }
+    ASSERT_TRUE(aside->GetStatement(299)->TextSetAside());
+    const Lines script = Render(*inMemory);
+    EXPECT_EQ(Render(*aside), script);
+    std::unique_ptr<TSQLExec> loaded = kind(), loadedAside = kind();
+    loadedAside->TextSpill().SetThreshold(0);
+    loaded->LoadScript(script);
+    loadedAside->LoadScript(script);
+    EXPECT_EQ(Render(*loadedAside), Render(*loaded));
+  }
 }

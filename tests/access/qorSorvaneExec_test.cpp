@@ -72,7 +72,7 @@ TEST_F(SorvaneExec, AssignedExecutorIsClearedAndPrepared) {
   ASSERT_TRUE(cmp.CompareDatabases());
   EXPECT_EQ(cmp.SQLExec(), &assigned);
   EXPECT_EQ(assigned.StatementsCount(), 7);
-  EXPECT_EQ(assigned.GetStatement(0)->Text().front(), "/* Server version: WI-V4.0.4 ");
+  EXPECT_EQ(assigned.GetStatement(0)->Text().ToVector().front(), "/* Server version: WI-V4.0.4 ");
   EXPECT_EQ(assigned.ConnectionOptions().DatabaseName, "/data/shop.fdb");
   cmp.SetSQLExec(nullptr);
 }

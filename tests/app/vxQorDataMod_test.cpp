@@ -185,7 +185,7 @@ TEST_F(Engine, TheScriptIsSavedAsTheStatementsStandWhenSaved) {
   TSQLExec& exec = dataMod->IBSQLExec;
   int altered = 0;
   for (int i = 0; i < exec.StatementsCount(); ++i)
-    if (TStatement* st = exec.GetStatement(i); !st->Text().empty() && st->Text()[0].starts_with("ALTER TABLE T ADD NAME")) {
+    if (TStatement* st = exec.GetStatement(i); st->Text().Joined("\n").starts_with("ALTER TABLE T ADD NAME")) {
       st->Disabled = true;
       ++altered;
     }

@@ -346,7 +346,7 @@ void ExpectLinesMatch(const TCustomSQLExec& aExec, const Lines& aLines) {
     if (st->Disabled || st->Text().empty()) continue;
     ASSERT_LT(st->Line, static_cast<int>(aLines.size())) << st->Caption();
     // A Firebird script commits where the executor reconnects.
-    const std::string text = st->Typ == TStatType::stReconnect ? "COMMIT WORK" : std::string(st->Text().front());
+    const std::string text = st->Typ == TStatType::stReconnect ? "COMMIT WORK" : st->Text().ToVector().front();
     EXPECT_EQ(aLines[st->Line].rfind(text, 0), 0u)
         << st->Caption() << ": line " << st->Line << " holds " << aLines[st->Line];
   }
@@ -404,7 +404,7 @@ TEST_F(UpdTree, EditShiftsTheLaterLinesAndMovesKeepThemConsistent) {
   Lines saved;
   exec->GetScript(saved, false);
   const std::string text = Text(saved);
-  EXPECT_LT(text.find(sb->Text().front()), text.find(sa->Text().front()));
+  EXPECT_LT(text.find(sb->Text().ToVector().front()), text.find(sa->Text().ToVector().front()));
   ASSERT_TRUE(page.MoveUp());
   EXPECT_EQ(page.Tree.Focused(), a);
   EXPECT_EQ(a->statement, sa);

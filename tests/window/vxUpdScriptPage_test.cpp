@@ -190,7 +190,7 @@ TEST_F(UpdatePage, ComparisonModesFocusKeysWarningsAndScreenshots) {
   EXPECT_EQ(page.LabelLine->text().toStdString(), "Line: " + std::to_string(line + 1));
   EXPECT_EQ(page.LightLine(), line + 1);
   EXPECT_NE(page.UpdMemo->markersAtLine(line), 0u);
-  EXPECT_EQ(MemoLine(line).rfind(second->statement->Text().front(), 0), 0u) << MemoLine(line);
+  EXPECT_EQ(MemoLine(line).rfind(second->statement->Text().ToVector().front(), 0), 0u) << MemoLine(line);
   // The editor tells its caret's moves as it updates.
   const QString caret = QString("%1:%2").arg(line + 1, 5).arg(1, 5);
   EXPECT_TRUE(WaitFor([&] { return form->statusBar()->currentMessage() == caret; }, 5000))

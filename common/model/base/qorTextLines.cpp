@@ -4,14 +4,14 @@
 
 namespace qor {
 
-std::string_view TTextLines::back() const {
+std::string_view TTextLines::back() const& {
   if (fCount == 0) return {};
   if (fCount == 1) return fWhole;
   const std::size_t at = fWhole.rfind("\r\n");
   return fWhole.substr(at + 2);
 }
 
-std::string_view TTextLines::operator[](std::size_t aIndex) const {
+std::string_view TTextLines::operator[](std::size_t aIndex) const& {
   const_iterator it = begin();
   for (std::size_t i = 0; i < aIndex && i < fCount; ++i) ++it;
   return *it;

@@ -16,11 +16,21 @@
 namespace qor {
 
 // A text of Count() lines joined by CR LF, read line by line without copies.
-// Zero lines and one empty line are told apart by the count.
+// Zero lines and one empty line are told apart by the count. Most are a view
+// of a text kept elsewhere; one read back from a file owns its text, which
+// lives as long as a copy of it does: the lines it gives, front() and
+// Whole() too, are views of that text and must not outlive the object.
 class TTextLines {
  public:
   TTextLines() = default;
   TTextLines(std::string_view aWhole, std::uint32_t aCount) : fWhole(aWhole), fCount(aCount) {}
+  static TTextLines Owning(std::string aWhole, std::uint32_t aCount) {
+    TTextLines lines;
+    lines.fOwner = std::make_shared<const std::string>(std::move(aWhole));
+    lines.fWhole = *lines.fOwner;
+    lines.fCount = aCount;
+    return lines;
+  }
 
   class const_iterator {
    public:
@@ -63,22 +73,31 @@ class TTextLines {
   };
   using iterator = const_iterator;
 
-  const_iterator begin() const { return {fWhole, fCount}; }
+  // What gives a view of the text is not taken from a temporary: where
+  // that owns its text, the view would outlive it. Keep the object (a
+  // range-for over a temporary keeps it), or take ToVector() or Joined().
+  const_iterator begin() const& { return {fWhole, fCount}; }
+  const_iterator begin() const&& = delete;
   const_iterator end() const { return {{}, 0}; }
   std::size_t size() const { return fCount; }
   bool empty() const { return fCount == 0; }
-  std::string_view front() const { return *begin(); }
-  std::string_view back() const;
+  std::string_view front() const& { return *begin(); }
+  std::string_view front() const&& = delete;
+  std::string_view back() const&;
+  std::string_view back() const&& = delete;
   // Line aIndex, found by a pass over the lines before it.
-  std::string_view operator[](std::size_t aIndex) const;
+  std::string_view operator[](std::size_t aIndex) const&;
+  std::string_view operator[](std::size_t aIndex) const&& = delete;
   // The lines joined by CR LF, as stored.
-  std::string_view Whole() const { return fWhole; }
+  std::string_view Whole() const& { return fWhole; }
+  std::string_view Whole() const&& = delete;
   std::string Joined(std::string_view aSep) const;
   std::vector<std::string> ToVector() const;
 
   friend bool operator==(const TTextLines& a, const std::vector<std::string>& b);
 
  private:
+  std::shared_ptr<const std::string> fOwner;
   std::string_view fWhole;
   std::uint32_t fCount = 0;
 };

@@ -358,8 +358,10 @@ void EndPGEnumLabels(TSorvane& s) {
   bool begun = false;
   for (int i = 0; i < exec.StatementsCount() && !begun; ++i) {
     const TStatement* st = exec.GetStatement(i);
-    begun = st->Typ == TStatType::stStatement && st->Operation == TDbOperation::odbUnknown && st->ObjName().empty() &&
-            st->Text().size() == 1 && st->Text().front() == "BEGIN";
+    if (st->Typ != TStatType::stStatement || st->Operation != TDbOperation::odbUnknown || !st->ObjName().empty())
+      continue;
+    const TTextLines text = st->Text();
+    begun = text.size() == 1 && text.front() == "BEGIN";
   }
   if (!begun) return;
   // The transaction begun after the labels ends with the script: psql

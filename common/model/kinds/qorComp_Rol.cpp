@@ -384,7 +384,9 @@ bool MasterStatesRights(const TSorvane& s) {
 }
 
 bool BeginsWithRevoke(const TStatement& aStatement) {
-  const std::string_view text = aStatement.Text().Whole();
+  // Kept while the text is read: it may own the text.
+  const TTextLines lines = aStatement.Text();
+  const std::string_view text = lines.Whole();
   const std::size_t i = text.find_first_not_of(" \t\r\n");
   if (i == std::string::npos || text.size() - i < 6 || UpperCase(text.substr(i, 6)) != "REVOKE") return false;
   return text.size() == i + 6 || !(std::isalnum(static_cast<unsigned char>(text[i + 6])) || text[i + 6] == '_');

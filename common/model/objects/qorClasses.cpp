@@ -3,6 +3,7 @@
 #include "model/objects/qorClasses.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -49,7 +50,10 @@ std::string TStatement::Caption() const {
                                                                                           : ": alter");
   else
     caption = ObjName() + OperationSuffix(Operation);
-  if (caption.empty() && fTexts.Count() != 0) caption = Text().front();
+  if (caption.empty() && fTexts.Count() != 0) {
+    const TTextLines text = Text();
+    caption = text.front();
+  }
   return caption;
 }
 
@@ -59,7 +63,26 @@ static_assert(sizeof(TStatement) <= 32);
 void TStatement::SetTextOfLines(std::string_view aText, std::uint32_t aLineCount) {
   std::array<std::string_view, kTextCount> texts = fTexts.GetAll();
   texts[kText] = aText;
-  fTexts.SetAll(texts, aLineCount);
+  SetTexts(texts, aLineCount);
+}
+
+void TStatement::SetTexts(std::array<std::string_view, kTextCount> aTexts, std::uint32_t aLineCount) {
+  // An edited text set aside is written anew: its old bytes stay unread.
+  const std::optional<TTextSpill::TPlace> place = fSQLExec ? fSQLExec->TextSpill().Keep(aTexts[kText]) : std::nullopt;
+  char bytes[sizeof(TTextSpill::TPlace)];
+  if (place) {
+    std::memcpy(bytes, &*place, sizeof bytes);
+    aTexts[kText] = {bytes, sizeof bytes};
+  }
+  // The other texts may lie in the old block, which SetAll reads first.
+  fTexts.SetAll(aTexts, aLineCount);
+  fSetAside = place.has_value();
+}
+
+TTextLines TStatement::ReadTextSetAside() const {
+  TTextSpill::TPlace place;
+  std::memcpy(&place, fTexts.Get(kText).data(), sizeof place);
+  return TTextLines::Owning(fSQLExec->TextSpill().Read(place), fTexts.Count());
 }
 
 void TStatement::SetText(std::string_view aText) { SetTextOfLines(WithoutClosingCrLf(aText), CrLfLineCount(aText)); }
@@ -125,7 +148,7 @@ TStatement* TCustomSQLExec::Add(const std::string& aText, TStatType aTyp, const 
   std::unique_ptr<TStatement> st = DoStatementCreate();
   const std::string term =
       !aTerm.empty() || aTyp == TStatType::stComment ? aTerm : StatementTerminator(DatabaseType());
-  st->fTexts.SetAll({WithoutClosingCrLf(aText), aObjName, aOwnName, {}, {}, term}, CrLfLineCount(aText));
+  st->SetTexts({WithoutClosingCrLf(aText), aObjName, aOwnName, {}, {}, term}, CrLfLineCount(aText));
   st->Typ = aTyp;
   st->ObjType = aObjType;
   st->Operation = aOperation;
@@ -140,6 +163,7 @@ TStatement* TCustomSQLExec::Add(const std::string& aText, TStatType aTyp, const 
 
 void TCustomSQLExec::Clear() {
   StatSeq.clear();
+  fTextSpill.Clear();
   fDataLosses.clear();
   fRowRisks.clear();
   fRightsLosses.clear();

@@ -19,6 +19,7 @@
 #include "model/base/qorDBOptions.h"
 #include "model/base/qorMsgMngr.h"
 #include "model/base/qorTextLines.h"
+#include "model/base/qorTextSpill.h"
 #include "model/base/qorTypes.h"
 #include "model/base/qorUtils.h"
 
@@ -29,7 +30,9 @@ class TDbObj;
 
 // One statement of an update script. A large schema's script holds
 // hundreds of thousands: a statement takes two 16-byte steps of the object
-// arena, and its texts one block (see TPackedTexts).
+// arena, and its texts one block (see TPackedTexts). Once its list holds
+// much text, the text goes to the list's file (see TTextSpill) and the
+// block keeps its place there.
 class TStatement : public TObject {
  public:
   explicit TStatement(TCustomSQLExec* aSQLExec) : fSQLExec(aSQLExec) {}
@@ -44,8 +47,12 @@ class TStatement : public TObject {
   std::string Caption() const;
   std::string ClassName() const override { return "TStatement"; }
 
-  // The statement's lines, read in place.
-  TTextLines Text() const { return {fTexts.Get(kText), fTexts.Count()}; }
+  // The statement's lines, read in place, or read back from the list's
+  // file; then they own their text, and views of it (a line, front(),
+  // Whole()) last as long as the TTextLines does.
+  TTextLines Text() const { return fSetAside ? ReadTextSetAside() : TTextLines{fTexts.Get(kText), fTexts.Count()}; }
+  // The text lies in the list's file.
+  bool TextSetAside() const { return fSetAside; }
   // The text cut into lines at each CR LF, as SplitCrLfLines cuts it.
   void SetText(std::string_view aText);
   // The lines as an editor gives them, each without a line end.
@@ -67,6 +74,12 @@ class TStatement : public TObject {
   TStatType Typ = TStatType::stStatement;
   bool Disabled : 1 = false;
   bool Select : 1 = false;
+
+ private:
+  // The text lies in the list's file, the block keeping its place.
+  bool fSetAside : 1 = false;
+
+ public:
   TDbObject ObjType = TDbObject::dboUnknown;
   TDbOperation Operation = TDbOperation::odbUnknown;
   std::int32_t Line = 0;
@@ -78,6 +91,10 @@ class TStatement : public TObject {
   // The text, the names and the terminator share one block, with the
   // text's line count.
   enum : std::uint8_t { kText, kObjName, kOwnName, kDescription, kErrMsg, kTerm, kTextCount };
+  // Every text and the line count; the text goes to the list's file where
+  // the list sets it aside.
+  void SetTexts(std::array<std::string_view, kTextCount> aTexts, std::uint32_t aLineCount);
+  TTextLines ReadTextSetAside() const;
   TPackedTexts<kTextCount> fTexts;
   TCustomSQLExec* fSQLExec;
 };
@@ -194,6 +211,9 @@ class TCustomSQLExec : public TComponent {
   // The last run stopped because the server was gone or never answered.
   virtual bool ConnectionLost() const { return false; }
 
+  // Where the statements' texts go once they are many (see TTextSpill).
+  TTextSpill& TextSpill() { return fTextSpill; }
+
   std::vector<std::unique_ptr<TStatement>> StatSeq;
   std::int32_t Line = 0;
   // PostgreSQL: the schemas a search path names after the current schema
@@ -217,6 +237,7 @@ class TCustomSQLExec : public TComponent {
   std::vector<TDataLoss> fDataLosses;
   std::vector<TDataLoss> fRowRisks;
   std::vector<TDataLoss> fRightsLosses;
+  TTextSpill fTextSpill;
 };
 
 // ---- metadata objects --------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 
 #include "ProcessTempDir.h"
 #include "model/base/qorCodec.h"
@@ -168,8 +169,8 @@ TEST(TCustomSQLExec, StatementsOfEverySizeAreGivenBackThroughTheArena) {
     }
     list.Delete(4);
     list.SetStatement(4, std::make_unique<Huge>(&list));
-    EXPECT_EQ(list.GetStatement(3)->Text().front(), "SELECT 3");
-    EXPECT_EQ(list.GetStatement(5)->Text().front(), "SELECT 6");
+    EXPECT_EQ(list.GetStatement(3)->Text().ToVector().front(), "SELECT 3");
+    EXPECT_EQ(list.GetStatement(5)->Text().ToVector().front(), "SELECT 6");
   }
   EXPECT_EQ(TObjArena::LiveObjects(), liveBefore);
 }
@@ -238,4 +239,92 @@ TEST(TMsgManager, CountsAndCopy) {
   EXPECT_EQ(m.Messages()[1]->PosY, 2);
   m.Clear();
   EXPECT_FALSE(m.IsMsg());
+}
+
+namespace {
+
+// A statement list's texts, names and line counts as read back.
+struct TReadBack {
+  std::vector<std::vector<std::string>> Lines;
+  std::vector<std::string> Whole, Captions, Names, Terms, Errors;
+  int Line = 0;
+  bool operator==(const TReadBack&) const = default;
+};
+
+TReadBack ReadBack(const TCustomSQLExec& aList) {
+  TReadBack r;
+  for (const auto& st : aList.StatSeq) {
+    const TTextLines text = st->Text();
+    r.Lines.push_back(text.ToVector());
+    r.Whole.emplace_back(text.Whole());
+    r.Captions.push_back(st->Caption());
+    r.Names.push_back(st->ObjName() + "|" + st->OwnName() + "|" + st->Description());
+    r.Terms.push_back(st->Term());
+    r.Errors.push_back(st->ErrMsg());
+  }
+  r.Line = aList.Line;
+  return r;
+}
+
+// Statements of one to a dozen lines, a closing CR LF on some, comments and
+// empty lines among them, each named.
+void AddStatements(TCustomSQLExec& aList, int aCount) {
+  for (int i = 0; i < aCount; ++i) {
+    std::string text = "CREATE TABLE T" + std::to_string(i) + " (";
+    for (int c = 0; c < i % 12; ++c) text += "\r\n  C" + std::to_string(c) + " VARCHAR(" + std::to_string(i) + "),";
+    text += i % 5 == 0 ? "\r\n)\r\n" : "\r\n  X INT)";
+    const bool comment = i % 9 == 4;
+    aList.Add(comment ? "/* table " + std::to_string(i) + " */" : text,
+              comment ? TStatType::stComment : TStatType::stStatement, "T" + std::to_string(i), TDbObject::dboTable,
+              i % 2 ? TDbOperation::odbCreate : TDbOperation::odbUnknown, i % 3 ? "" : "OWNER" + std::to_string(i));
+  }
+}
+
+// Edits some statements as the update tree's editor does, and marks others.
+void EditStatements(TCustomSQLExec& aList) {
+  for (int i = 0; i < aList.StatementsCount(); ++i) {
+    TStatement* st = aList.GetStatement(i);
+    if (i % 7 == 1) st->SetLines({"ALTER TABLE T" + std::to_string(i), "  ADD Y INT", ""});
+    if (i % 11 == 2) st->SetText("DROP TABLE T" + std::to_string(i) + "\r\n");
+    if (i % 13 == 3) st->SetErrMsg("failed " + std::to_string(i));
+    if (i % 17 == 4) st->SetDescription("about T" + std::to_string(i));
+  }
+}
+
+}  // namespace
+
+// Past the threshold the texts go to a temporary file: read back, edited and
+// walked, every statement gives what it gives in memory; where no file can
+// be made, the texts stay in memory.
+TEST(TCustomSQLExec, TextsSetAsideReadAsTextsInMemory) {
+  const std::string missing = (testutil::ProcessTempDir("statements_aside") / "missing").string();
+  for (const bool fileFails : {false, true}) {
+    SCOPED_TRACE(fileFails ? "no file" : "file");
+    std::optional<testutil::TempDirEnvAs> tmpdir;
+    if (fileFails) tmpdir.emplace(missing);
+    TestExec inMemory(TDatabaseType::dbPostgreSQL);
+    TestExec aside(TDatabaseType::dbPostgreSQL);
+    aside.TextSpill().SetThreshold(4000);
+    AddStatements(inMemory, 800);
+    AddStatements(aside, 800);
+    EXPECT_FALSE(aside.GetStatement(0)->TextSetAside());
+    EXPECT_EQ(aside.GetStatement(799)->TextSetAside(), !fileFails);
+    EXPECT_EQ(ReadBack(aside), ReadBack(inMemory));
+    EditStatements(inMemory);
+    EditStatements(aside);
+    EXPECT_EQ(ReadBack(aside), ReadBack(inMemory));
+    // A walk from the end and one from the middle read the same.
+    for (int i = aside.StatementsCount(); i-- > 0;)
+      ASSERT_EQ(aside.GetStatement(i)->Text().ToVector(), inMemory.GetStatement(i)->Text().ToVector()) << i;
+    aside.MarkRowRiskFrom(400, "rows", "varchar(500)");
+    inMemory.MarkRowRiskFrom(400, "rows", "varchar(500)");
+    ASSERT_EQ(aside.RowRisks().size(), 1u);
+    EXPECT_EQ(aside.IndexOf(aside.RowRisks()[0].Statement), inMemory.IndexOf(inMemory.RowRisks()[0].Statement));
+    // Cleared and filled again, the list reads as new.
+    aside.Clear();
+    AddStatements(aside, 800);
+    inMemory.Clear();
+    AddStatements(inMemory, 800);
+    EXPECT_EQ(ReadBack(aside), ReadBack(inMemory));
+  }
 }
