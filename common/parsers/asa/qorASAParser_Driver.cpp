@@ -253,6 +253,10 @@ void TASAParser::ParseText() {
       continue;
     }
     StBegPos = SyBegPos;
+    // A statement's readers, a body's read up to its GO line included,
+    // look back no further than the line break before a GO: the text before
+    // the statement may go.
+    PassText();
     stType = TStatType::stStatement;
     stObjName.clear();
     stOwnName.clear();

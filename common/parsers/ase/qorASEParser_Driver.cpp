@@ -26,6 +26,10 @@ void TASEParser::ParseText() {
   while (!(Sy == syEOF && AtEnd())) {
     if (TerminateFlag) break;
     StBegPos = SyBegPos;
+    // A batch's readers look back no further than the line break before a
+    // go line, and the batch is reported from its first symbol on: the text
+    // before it may go.
+    PassText();
     if (Sy == syTerminator || Sy == syEOF) {
       // A go line, or a character the scanner already reported.
       NextSym();

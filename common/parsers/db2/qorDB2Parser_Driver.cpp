@@ -336,6 +336,10 @@ void TDB2Parser::ParseText() {
   while (!(Sy == syEOF && AtEnd())) {
     if (TerminateFlag) break;
     StBegPos = SyBegPos;
+    // The terminator was looked for in the whole text before the loop; a
+    // statement looks back no further than its line (GO, a statement's
+    // word at a line start): the text before it may go.
+    PassText();
     stType = TStatType::stStatement;
     stObjName.clear();
     stDbObj = TDbObject::dboUnknown;

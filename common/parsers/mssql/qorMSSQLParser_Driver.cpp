@@ -29,6 +29,10 @@ void TMSSQLParser::ParseText() {
   while (!(Sy == syEOF && AtEnd())) {
     if (TerminateFlag) break;
     StBegPos = SyBegPos;
+    // A batch's readers look back no further than the line break before
+    // the symbol they read (a GO line, a sqlcmd command at a line start):
+    // the text before the batch may go.
+    PassText();
     if (Sy == syTerminator || Sy == syEOF)
       NextSym();  // a GO line, or a character the scanner already reported
     else

@@ -327,6 +327,10 @@ void TOracleParser::ParseText() {
   NextSym();
   while (!(Sy == syEOF && AtEnd())) {
     StBegPos = SyBegPos;
+    // A statement, a PL/SQL body or a SQL*Plus command looks back no further
+    // than the start of its line (a "/" or "." line, a name's parts): the
+    // text before it may go. A script it runs has a text of its own.
+    PassText();
     stType = TStatType::stStatement;
     stObjName.clear();
     stOwnName.clear();

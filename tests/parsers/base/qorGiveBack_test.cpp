@@ -6,17 +6,24 @@
 // into it faults here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "ProcessTempDir.h"
 #include "model/objects/qorCompObj.h"
+#include "parsers/asa/qorASAParser.h"
+#include "parsers/ase/qorASEParser.h"
+#include "parsers/db2/qorDB2Parser.h"
 #include "parsers/ib/qorIBExParser.h"
+#include "parsers/mssql/qorMSSQLParser.h"
 #include "parsers/mysql/qorMySQLParser.h"
+#include "parsers/oracle/qorOracleParser.h"
 #include "parsers/pg/qorPGSQLParser.h"
 #include "schema_gen.h"
 
@@ -42,10 +49,11 @@ class TGiveBack {
   TScriptBuffer::TGiveBackSettings fSaved;
 };
 
-// What a read leaves: the model's objects as their definitions, and the
-// messages with their places; how much text the read gave back.
+// What a read leaves: the model's objects as their definitions, the
+// messages with their places and the statements reported with their texts;
+// how much text the read gave back.
 struct TReadResult {
-  std::vector<std::string> Objects, Messages;
+  std::vector<std::string> Objects, Messages, Statements;
   std::size_t GivenBack = 0;
 };
 
@@ -63,6 +71,10 @@ TReadResult ReadWith(TCustomSQLParser& aParser, TDatabaseType aType, const std::
   TObjs model;
   model.SetDatabaseType(aType);
   aParser.OnErrorMessage = [](TObject*, const std::string&) {};
+  aParser.OnAddStatement = [&r](TObject*, const std::string& aText, TStatType aTyp, const std::string& aObjName,
+                                TDbObject, TDbOperation, const std::string&, TObject*&) {
+    r.Statements.push_back(std::to_string(static_cast<int>(aTyp)) + " " + aObjName + ": " + aText);
+  };
   aParser.SetScriptFileName(aFile);
   aParser.ParseFile(aFile, &model);
   r.GivenBack = aParser.TextGivenBack();
@@ -86,6 +98,26 @@ TReadResult Read(bool aGiveBack, const std::string& aDialect, const std::string&
     TMySQLParser parser;
     return ReadWith(parser, TDatabaseType::dbMySQL, aFile);
   }
+  if (aDialect == "mssql") {
+    TMSSQLParser parser;
+    return ReadWith(parser, TDatabaseType::dbMSSQL, aFile);
+  }
+  if (aDialect == "ase") {
+    TASEParser parser;
+    return ReadWith(parser, TDatabaseType::dbSybaseASE, aFile);
+  }
+  if (aDialect == "oracle") {
+    TOracleParser parser;
+    return ReadWith(parser, TDatabaseType::dbOracle, aFile);
+  }
+  if (aDialect == "db2") {
+    TDB2Parser parser;
+    return ReadWith(parser, TDatabaseType::dbDB2, aFile);
+  }
+  if (aDialect == "asa") {
+    TASAParser parser;
+    return ReadWith(parser, TDatabaseType::dbSybaseASA, aFile);
+  }
   TIbExParser parser;
   parser.AheadSettings = aAhead;
   return ReadWith(parser, TDatabaseType::dbInterBase, aFile);
@@ -103,13 +135,14 @@ void ExpectSameRead(const std::string& aDialect, const std::string& aText, const
   }
   EXPECT_EQ(passed.Objects, whole.Objects);
   EXPECT_EQ(passed.Messages, whole.Messages);
+  EXPECT_EQ(passed.Statements, whole.Statements);
   EXPECT_FALSE(whole.Objects.empty());
 }
 
 TEST(GiveBackTest, GeneratedSchemasReadAlikeGivenBackStatementAfterStatement) {
   // As each dialect's own tool writes a schema: keys and indexes after the
   // tables, routines, views, comments and grants.
-  for (const char* dialect : {"pg", "mysql", "ib"}) {
+  for (const char* dialect : {"pg", "mysql", "ib", "mssql", "oracle", "db2", "asa"}) {
     SCOPED_TRACE(dialect);
     ExpectSameRead(dialect, bench::GenerateDialectPair(dialect, 40, 3).Master);
   }
@@ -130,31 +163,41 @@ TEST(GiveBackTest, StatementsReadAheadOnThreadsReadAlikeGivenBack) {
 TEST(GiveBackTest, ErrorsLateInTheTextKeepTheirFileLineAndColumn) {
   // Many statements before the error, whose statement starts on the line
   // of a long one before it: its column counts from that line's start.
+  // A batch of the T-SQL dialects (and a statement of ASA's reload
+  // scripts) ends at its GO line.
   struct TCase {
     const char* Dialect;
     const char* Type;
     const char* TableEnd;
+    const char* End;
   };
-  const std::vector<TCase> cases = {{"pg", "INTEGER", ""}, {"mysql", "INT", " ENGINE=InnoDB"}, {"ib", "INTEGER", ""}};
+  const std::vector<TCase> cases = {
+      {"pg", "INTEGER", "", ";\n"},  {"mysql", "INT", " ENGINE=InnoDB", ";\n"},
+      {"ib", "INTEGER", "", ";\n"},  {"mssql", "INT", "", "\nGO\n"},
+      {"ase", "INT", "", "\ngo\n"},  {"oracle", "NUMBER", "", ";\n"},
+      {"db2", "INTEGER", "", ";\n"}, {"asa", "INTEGER", "", "\ngo\n"}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Dialect);
     const std::string type = c.Type;
     std::string text;
     for (int k = 0; k < 300; ++k)
       text += "CREATE TABLE T" + std::to_string(k) + " (ID " + type + " NOT NULL, NAME VARCHAR(40) DEFAULT 'x')" +
-              c.TableEnd + ";\n";
+              c.TableEnd + c.End;
     text += "\nCREATE TABLE PAD (ID " + type;
     for (int k = 0; k < 400; ++k) text += ", C" + std::to_string(k) + " " + type;
-    text += ")" + std::string(c.TableEnd) + "; CREATE TABLE LATE (ID " + type + ",, X " + type + ");\n";
+    text += ")" + std::string(c.TableEnd) + "; CREATE TABLE LATE (ID " + type + ",, X " + type + ")" + c.End;
     const std::string file = WriteScript(text, std::string(c.Dialect) + "-late.sql");
     const TReadResult whole = Read(false, c.Dialect, file);
     ASSERT_FALSE(whole.Messages.empty());
-    // The error is on the script's last line, after the table's name.
-    EXPECT_NE(whole.Messages.front().find(file + " 302:"), std::string::npos) << whole.Messages.front();
+    // The error is on the line of the last statement, after the table's name.
+    const std::size_t lastLine = std::count(text.begin(), text.end() - std::string_view(c.End).size(), '\n') + 1;
+    EXPECT_NE(whole.Messages.front().find(file + " " + std::to_string(lastLine) + ":"), std::string::npos)
+        << whole.Messages.front();
     const TReadResult passed = Read(true, c.Dialect, file);
     EXPECT_GT(passed.GivenBack, text.size() / 2);
     EXPECT_EQ(passed.Messages, whole.Messages);
     EXPECT_EQ(passed.Objects, whole.Objects);
+    EXPECT_EQ(passed.Statements, whole.Statements);
   }
 }
 
@@ -178,6 +221,86 @@ TEST(GiveBackTest, LongNamesOnAStatementsFirstLineKeepTheirColumn) {
     EXPECT_GT(passed.GivenBack, text.size() / 2);
     EXPECT_EQ(passed.Messages, whole.Messages);
     EXPECT_EQ(passed.Objects, whole.Objects);
+  }
+}
+
+// A block written again and again, its names numbered: each "{k}" stands
+// for the number of the copy.
+std::string Repeated(std::string_view aBlock, int aTimes) {
+  constexpr std::string_view kMark = "{k}";
+  std::string text;
+  for (int k = 0; k < aTimes; ++k) {
+    std::size_t at = 0;
+    for (std::size_t mark = aBlock.find(kMark); mark != std::string_view::npos; mark = aBlock.find(kMark, at)) {
+      text.append(aBlock.substr(at, mark - at)).append(std::to_string(k));
+      at = mark + kMark.size();
+    }
+    text.append(aBlock.substr(at));
+  }
+  return text;
+}
+
+TEST(GiveBackTest, ScriptShapesThatLookBackReadAlikeGivenBack) {
+  // What a dialect's readers look back at: the line before a GO, a "/"
+  // or a name's parts, the comments and client commands before a
+  // statement, a body read up to its terminator, a terminator a comment
+  // sets; an error at the end keeps its place. In a block, {k} is a number.
+  struct TCase {
+    const char* Dialect;
+    const char* Head;
+    const char* Block;
+    const char* Tail;
+  };
+  const std::vector<TCase> cases = {
+      {"mssql", "SET QUOTED_IDENTIFIER ON\nGO\n",
+       "-- table {k}\n/* before the batch */\nCREATE TABLE dbo.T{k} (ID int NOT NULL, NAME varchar(40) NULL)\nGO\n"
+       ":setvar V{k} 1\nCREATE PROCEDURE dbo.P{k} @a int = 5 AS\nBEGIN\n  SELECT ID FROM dbo.T{k} WHERE ID = @a\nEND\nGO\n"
+       "CREATE VIEW dbo.V{k} AS SELECT ID, NAME FROM dbo.T{k}\nGO\nPRINT '{k}'\nGO 2\n"
+       "ALTER TABLE dbo.T{k} ADD CONSTRAINT PK_T{k} PRIMARY KEY (ID); CREATE INDEX IX_T{k} ON dbo.T{k} (NAME)\ngo\n"
+       "DBCC CHECKIDENT ('dbo.T{k}')\nGO\n",
+       "CREATE TABLE dbo.LATE (ID int,, X int)\nGO\n"},
+      {"ase", "",
+       "-- table {k}\nCREATE TABLE dbo.T{k} (ID int NOT NULL, NAME varchar(40) NULL)\ngo\n"
+       "CREATE PROCEDURE dbo.P{k} @a int = 5 AS SELECT ID FROM dbo.T{k} WHERE ID = @a\ngo\n"
+       "/* before the batch */\nCREATE VIEW dbo.V{k} AS SELECT ID, NAME FROM dbo.T{k}\ngo\n"
+       "CREATE INDEX IX_T{k} ON dbo.T{k} (NAME)\ngo\n",
+       "CREATE TABLE dbo.LATE (ID int,, X int)\ngo\n"},
+      {"oracle", "SET DEFINE OFF\n",
+       "-- table {k}\nREM a remark\nPROMPT creating T{k}\nCREATE TABLE app . T{k} (ID NUMBER(10) NOT NULL, NAME VARCHAR2(40));\n"
+       "CREATE OR REPLACE PROCEDURE app.P{k} (p_id IN NUMBER) IS\nBEGIN\n"
+       "  UPDATE app.T{k} SET NAME = 'x' WHERE ID = p_id;\nEND P{k};\n/\n"
+       "CREATE VIEW app.V{k} AS SELECT ID, NAME FROM app.T{k}\n/\nBEGIN\n  NULL;\nEND;\n/\n"
+       "CREATE INDEX app.IX_T{k} ON app.T{k} (NAME);\n",
+       "CREATE TABLE app.LATE (ID NUMBER,, X NUMBER);\n"},
+      {"db2", "CONNECT TO SAMPLE;\n",
+       "-- table {k}\nCREATE TABLE APP.T{k} (ID INTEGER NOT NULL, NAME VARCHAR(40));\n--#SET TERMINATOR @\n"
+       "CREATE PROCEDURE APP.P{k} (IN V INT)\nLANGUAGE SQL\nBEGIN\n  UPDATE APP.T{k} SET ID = V;\nEND\n@\n"
+       "--#SET TERMINATOR ;\nCREATE VIEW APP.V{k} AS SELECT ID, NAME FROM APP.T{k}\nGO\n"
+       "CREATE INDEX APP.IX_T{k} ON APP.T{k} (NAME);\nCOMMIT WORK;\n",
+       "CREATE TABLE APP.LATE (ID INTEGER,, X INTEGER);\nTERMINATE;\n"},
+      {"asa", "SET OPTION PUBLIC.Quoted_identifier = 'On'\ngo\n",
+       "-- table {k}\nCREATE TABLE DBA.T{k} (ID INTEGER NOT NULL, NAME VARCHAR(40) NULL, PRIMARY KEY (ID))\ngo\n"
+       "CREATE PROCEDURE DBA.P{k} (IN a INT)\nBEGIN\n  SELECT ID FROM DBA.T{k} WHERE ID = a;\nEND\ngo\n"
+       "CREATE VIEW DBA.V{k} AS SELECT ID, NAME FROM DBA.T{k}\ngo\nCREATE INDEX IX_T{k} ON DBA.T{k} (NAME)\ngo\n"
+       "COMMIT WORK\ngo\n",
+       "CREATE TABLE DBA.LATE (ID INTEGER,, X INTEGER)\ngo\n"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Dialect);
+    const std::string text = c.Head + Repeated(c.Block, 40) + c.Tail;
+    const std::string file = WriteScript(text, std::string(c.Dialect) + "-shapes.sql");
+    const TReadResult whole = Read(false, c.Dialect, file);
+    ASSERT_FALSE(whole.Messages.empty());
+    // The error is on the line of LATE, the first of the tail.
+    const std::size_t lateLine = std::count(text.begin(), text.end() - std::string_view(c.Tail).size(), '\n') + 1;
+    EXPECT_NE(whole.Messages.front().find(file + " " + std::to_string(lateLine) + ":"), std::string::npos)
+        << whole.Messages.front();
+    EXPECT_GT(whole.Objects.size(), 40u * 3);
+    const TReadResult passed = Read(true, c.Dialect, file);
+    EXPECT_GT(passed.GivenBack, text.size() / 2);
+    EXPECT_EQ(passed.Messages, whole.Messages);
+    EXPECT_EQ(passed.Objects, whole.Objects);
+    EXPECT_EQ(passed.Statements, whole.Statements);
   }
 }
 
