@@ -87,37 +87,33 @@ TReadResult ReadWith(TCustomSQLParser& aParser, TDatabaseType aType, const std::
   return r;
 }
 
+// A parser of each dialect but InterBase's (which reads ahead on threads),
+// new for each read.
+template <class TParser>
+TReadResult ReadWithNew(TDatabaseType aType, const std::string& aFile) {
+  TParser parser;
+  return ReadWith(parser, aType, aFile);
+}
+
+struct TDialectReader {
+  std::string_view Dialect;
+  TDatabaseType Type;
+  TReadResult (*Read)(TDatabaseType, const std::string&);
+};
+constexpr TDialectReader kReaders[] = {
+    {"pg", TDatabaseType::dbPostgreSQL, &ReadWithNew<TPGSQLParser>},
+    {"mysql", TDatabaseType::dbMySQL, &ReadWithNew<TMySQLParser>},
+    {"mssql", TDatabaseType::dbMSSQL, &ReadWithNew<TMSSQLParser>},
+    {"ase", TDatabaseType::dbSybaseASE, &ReadWithNew<TASEParser>},
+    {"oracle", TDatabaseType::dbOracle, &ReadWithNew<TOracleParser>},
+    {"db2", TDatabaseType::dbDB2, &ReadWithNew<TDB2Parser>},
+    {"asa", TDatabaseType::dbSybaseASA, &ReadWithNew<TASAParser>}};
+
 TReadResult Read(bool aGiveBack, const std::string& aDialect, const std::string& aFile,
                  const TIbAheadSettings& aAhead = {}) {
   const TGiveBack giveBack(aGiveBack);
-  if (aDialect == "pg") {
-    TPGSQLParser parser;
-    return ReadWith(parser, TDatabaseType::dbPostgreSQL, aFile);
-  }
-  if (aDialect == "mysql") {
-    TMySQLParser parser;
-    return ReadWith(parser, TDatabaseType::dbMySQL, aFile);
-  }
-  if (aDialect == "mssql") {
-    TMSSQLParser parser;
-    return ReadWith(parser, TDatabaseType::dbMSSQL, aFile);
-  }
-  if (aDialect == "ase") {
-    TASEParser parser;
-    return ReadWith(parser, TDatabaseType::dbSybaseASE, aFile);
-  }
-  if (aDialect == "oracle") {
-    TOracleParser parser;
-    return ReadWith(parser, TDatabaseType::dbOracle, aFile);
-  }
-  if (aDialect == "db2") {
-    TDB2Parser parser;
-    return ReadWith(parser, TDatabaseType::dbDB2, aFile);
-  }
-  if (aDialect == "asa") {
-    TASAParser parser;
-    return ReadWith(parser, TDatabaseType::dbSybaseASA, aFile);
-  }
+  for (const TDialectReader& reader : kReaders)
+    if (reader.Dialect == aDialect) return reader.Read(reader.Type, aFile);
   TIbExParser parser;
   parser.AheadSettings = aAhead;
   return ReadWith(parser, TDatabaseType::dbInterBase, aFile);
