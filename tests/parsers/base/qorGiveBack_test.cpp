@@ -135,6 +135,26 @@ void ExpectSameRead(const std::string& aDialect, const std::string& aText, const
   EXPECT_FALSE(whole.Objects.empty());
 }
 
+// aText ends with aTail, whose first line has an error: read given back
+// statement after statement it reads as read whole, the error in its place.
+// Returns what the read whole gave.
+TReadResult ExpectSameLateError(const std::string& aDialect, const std::string& aText, std::string_view aTail,
+                                const std::string& aFileName) {
+  const std::string file = WriteScript(aText, aFileName);
+  const TReadResult whole = Read(false, aDialect, file);
+  EXPECT_FALSE(whole.Messages.empty());
+  if (whole.Messages.empty()) return whole;
+  const std::size_t tailLine = std::count(aText.begin(), aText.end() - aTail.size(), '\n') + 1;
+  EXPECT_NE(whole.Messages.front().find(file + " " + std::to_string(tailLine) + ":"), std::string::npos)
+      << whole.Messages.front();
+  const TReadResult passed = Read(true, aDialect, file);
+  EXPECT_GT(passed.GivenBack, aText.size() / 2);
+  EXPECT_EQ(passed.Messages, whole.Messages);
+  EXPECT_EQ(passed.Objects, whole.Objects);
+  EXPECT_EQ(passed.Statements, whole.Statements);
+  return whole;
+}
+
 TEST(GiveBackTest, GeneratedSchemasReadAlikeGivenBackStatementAfterStatement) {
   // As each dialect's own tool writes a schema: keys and indexes after the
   // tables, routines, views, comments and grants.
@@ -182,18 +202,8 @@ TEST(GiveBackTest, ErrorsLateInTheTextKeepTheirFileLineAndColumn) {
     text += "\nCREATE TABLE PAD (ID " + type;
     for (int k = 0; k < 400; ++k) text += ", C" + std::to_string(k) + " " + type;
     text += ")" + std::string(c.TableEnd) + "; CREATE TABLE LATE (ID " + type + ",, X " + type + ")" + c.End;
-    const std::string file = WriteScript(text, std::string(c.Dialect) + "-late.sql");
-    const TReadResult whole = Read(false, c.Dialect, file);
-    ASSERT_FALSE(whole.Messages.empty());
     // The error is on the line of the last statement, after the table's name.
-    const std::size_t lastLine = std::count(text.begin(), text.end() - std::string_view(c.End).size(), '\n') + 1;
-    EXPECT_NE(whole.Messages.front().find(file + " " + std::to_string(lastLine) + ":"), std::string::npos)
-        << whole.Messages.front();
-    const TReadResult passed = Read(true, c.Dialect, file);
-    EXPECT_GT(passed.GivenBack, text.size() / 2);
-    EXPECT_EQ(passed.Messages, whole.Messages);
-    EXPECT_EQ(passed.Objects, whole.Objects);
-    EXPECT_EQ(passed.Statements, whole.Statements);
+    ExpectSameLateError(c.Dialect, text, c.End, std::string(c.Dialect) + "-late.sql");
   }
 }
 
@@ -284,19 +294,9 @@ TEST(GiveBackTest, ScriptShapesThatLookBackReadAlikeGivenBack) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Dialect);
     const std::string text = c.Head + Repeated(c.Block, 40) + c.Tail;
-    const std::string file = WriteScript(text, std::string(c.Dialect) + "-shapes.sql");
-    const TReadResult whole = Read(false, c.Dialect, file);
-    ASSERT_FALSE(whole.Messages.empty());
     // The error is on the line of LATE, the first of the tail.
-    const std::size_t lateLine = std::count(text.begin(), text.end() - std::string_view(c.Tail).size(), '\n') + 1;
-    EXPECT_NE(whole.Messages.front().find(file + " " + std::to_string(lateLine) + ":"), std::string::npos)
-        << whole.Messages.front();
+    const TReadResult whole = ExpectSameLateError(c.Dialect, text, c.Tail, std::string(c.Dialect) + "-shapes.sql");
     EXPECT_GT(whole.Objects.size(), 40u * 3);
-    const TReadResult passed = Read(true, c.Dialect, file);
-    EXPECT_GT(passed.GivenBack, text.size() / 2);
-    EXPECT_EQ(passed.Messages, whole.Messages);
-    EXPECT_EQ(passed.Objects, whole.Objects);
-    EXPECT_EQ(passed.Statements, whole.Statements);
   }
 }
 
