@@ -24,10 +24,11 @@ class TTextLines {
  public:
   TTextLines() = default;
   TTextLines(std::string_view aWhole, std::uint32_t aCount) : fWhole(aWhole), fCount(aCount) {}
-  static TTextLines Owning(std::string aWhole, std::uint32_t aCount) {
+  // aText is a part of the text that aOwner holds.
+  static TTextLines Owning(std::shared_ptr<const std::string> aOwner, std::string_view aText, std::uint32_t aCount) {
     TTextLines lines;
-    lines.fOwner = std::make_shared<const std::string>(std::move(aWhole));
-    lines.fWhole = *lines.fOwner;
+    lines.fOwner = std::move(aOwner);
+    lines.fWhole = aText;
     lines.fCount = aCount;
     return lines;
   }
@@ -131,19 +132,26 @@ class TPackedBlock {
 
 // N texts and a count (of lines, say) in one block of the heap, see
 // TPackedBlock; an empty pack holds no block. Setting one text builds the
-// block again.
+// block again. A pack whose block was put elsewhere (a file) holds, in one
+// word with the block's pointer, the number under which it lies there.
 template <std::size_t N>
 class TPackedTexts {
   static_assert(N >= 1 && N <= TPackedBlock::kMaxTexts);
 
  public:
-  std::string_view Get(std::size_t aIndex) const { return TPackedBlock::Text(fBlock.get(), N, aIndex); }
+  TPackedTexts() = default;
+  ~TPackedTexts() { FreeBlock(); }
+  TPackedTexts(const TPackedTexts&) = delete;
+  TPackedTexts& operator=(const TPackedTexts&) = delete;
+
+  // These read the block in memory: a pack set aside reads as empty.
+  std::string_view Get(std::size_t aIndex) const { return TPackedBlock::Text(Block(), N, aIndex); }
   std::array<std::string_view, N> GetAll() const {
     std::array<std::string_view, N> texts;
-    TPackedBlock::Texts(fBlock.get(), N, texts.data());
+    TPackedBlock::Texts(Block(), N, texts.data());
     return texts;
   }
-  std::uint32_t Count() const { return TPackedBlock::Count(fBlock.get()); }
+  std::uint32_t Count() const { return TPackedBlock::Count(Block()); }
   void Set(std::size_t aIndex, std::string_view aText) {
     std::array<std::string_view, N> texts = GetAll();
     texts[aIndex] = aText;
@@ -151,13 +159,34 @@ class TPackedTexts {
   }
   void SetAll(const std::array<std::string_view, N>& aTexts, std::uint32_t aCount = 0) {
     // Made before the old block goes: a text may lie in it.
-    fBlock = TPackedBlock::Make(aTexts.data(), N, aCount);
+    std::unique_ptr<char[]> block = TPackedBlock::Make(aTexts.data(), N, aCount);
+    FreeBlock();
+    fWord = reinterpret_cast<std::uintptr_t>(block.release());
   }
+  // The block in memory (null when the pack is empty or set aside).
+  const char* Block() const { return IsSetAside() ? nullptr : reinterpret_cast<const char*>(fWord); }
   // The bytes the block takes.
-  std::size_t BlockSize() const { return TPackedBlock::Size(fBlock.get(), N); }
+  std::size_t BlockSize() const { return TPackedBlock::Size(Block(), N); }
+  // The block's bytes, as TPackedBlock reads them from any copy.
+  std::string_view Bytes() const { return {Block(), BlockSize()}; }
+
+  // The block was put elsewhere under aPlace (below 2^63): it is freed, and
+  // the pack holds the place in its stead.
+  void SetAside(std::uint64_t aPlace) {
+    FreeBlock();
+    fWord = static_cast<std::uintptr_t>(aPlace << 1 | 1);
+  }
+  bool IsSetAside() const { return (fWord & 1) != 0; }
+  std::uint64_t Place() const { return fWord >> 1; }
 
  private:
-  std::unique_ptr<char[]> fBlock;
+  static_assert(sizeof(std::uintptr_t) == sizeof(std::uint64_t));
+  void FreeBlock() noexcept {
+    // A block's address is even (operator new aligns it), a place odd.
+    if (!IsSetAside()) std::unique_ptr<char[]>(reinterpret_cast<char*>(fWord)).reset();
+    fWord = 0;
+  }
+  std::uintptr_t fWord = 0;
 };
 
 }  // namespace qor

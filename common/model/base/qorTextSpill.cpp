@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 
 namespace qor {
@@ -17,8 +18,13 @@ namespace {
 // it: a few hundred system calls for a script of tens of megabytes.
 constexpr std::size_t kPiece = std::size_t{256} << 10;
 
-// A text no longer than its place would take more memory set aside.
-constexpr std::size_t kWorthSettingAside = sizeof(TTextSpill::TPlace);
+// A text no longer than the word that would name it stays.
+constexpr std::size_t kWorthSettingAside = sizeof(std::uint64_t);
+
+// Each text lies in the file after its length, in these many bytes (a text
+// longer than they can say stays in memory).
+using TLength = std::uint32_t;
+constexpr std::size_t kLengthBytes = sizeof(TLength);
 
 std::string TempFolder() {
   const char* dir = std::getenv("TMPDIR");
@@ -84,10 +90,10 @@ bool TTextSpill::Open() {
   return fFd >= 0;
 }
 
-std::optional<TTextSpill::TPlace> TTextSpill::Keep(std::string_view aText) {
+std::optional<std::uint64_t> TTextSpill::Keep(std::string_view aText) {
   const std::lock_guard lock(fLock);
   const std::size_t size = aText.size();
-  if (fFailed || fHeld < fThreshold || size <= kWorthSettingAside) {
+  if (fFailed || fHeld < fThreshold || size <= kWorthSettingAside || size > std::numeric_limits<TLength>::max()) {
     fHeld += size;
     return std::nullopt;
   }
@@ -98,14 +104,18 @@ std::optional<TTextSpill::TPlace> TTextSpill::Keep(std::string_view aText) {
     fHeld += size;
     return std::nullopt;
   }
-  if (fPending.size() + size > kPiece) Flush();
-  const TPlace place{fEnd, size};
-  if (!fFailed && size >= kPiece) {
+  const std::size_t stored = kLengthBytes + size;
+  if (fPending.size() + stored > kPiece) Flush();
+  const std::uint64_t at = fEnd;
+  char length[kLengthBytes];
+  const auto value = static_cast<TLength>(size);
+  std::memcpy(length, &value, kLengthBytes);
+  if (!fFailed && stored >= kPiece) {
     // Written past the pending ones, which are none now.
-    if (WriteAll(fFd, aText.data(), size, fEnd)) {
-      fEnd += size;
+    if (WriteAll(fFd, length, kLengthBytes, fEnd) && WriteAll(fFd, aText.data(), size, fEnd + kLengthBytes)) {
+      fEnd += stored;
       fWritten = fEnd;
-      return place;
+      return at;
     }
     fFailed = true;
   }
@@ -113,9 +123,10 @@ std::optional<TTextSpill::TPlace> TTextSpill::Keep(std::string_view aText) {
     fHeld += size;
     return std::nullopt;
   }
+  fPending.append(length, kLengthBytes);
   fPending.append(aText);
-  fEnd += size;
-  return place;
+  fEnd += stored;
+  return at;
 }
 
 void TTextSpill::Flush() {
@@ -128,18 +139,27 @@ void TTextSpill::Flush() {
   fPending.clear();
 }
 
-std::string TTextSpill::Read(TPlace aPlace) const {
+std::string TTextSpill::Read(std::uint64_t aAt) const {
   const std::lock_guard lock(fLock);
-  std::string text(aPlace.Length, '\0');
-  if (aPlace.Length == 0) return text;
-  if (aPlace.Offset >= fWritten) {
-    // Still pending (for good, where the file failed).
-    if (aPlace.Offset + aPlace.Length > fEnd) ReadFailed(0);
-    fPending.copy(text.data(), text.size(), aPlace.Offset - fWritten);
-    return text;
-  }
-  ReadAt(aPlace.Offset, text.data(), text.size());
+  TLength length = 0;
+  char bytes[kLengthBytes];
+  CopyOut(aAt, bytes, kLengthBytes);
+  std::memcpy(&length, bytes, kLengthBytes);
+  std::string text(length, '\0');
+  CopyOut(aAt + kLengthBytes, text.data(), text.size());
   return text;
+}
+
+void TTextSpill::CopyOut(std::uint64_t aOffset, char* aOut, std::size_t aLength) const {
+  if (aLength == 0) return;
+  if (aOffset >= fWritten) {
+    // Still pending (for good, where the file failed): a text and its
+    // length are pending or written together.
+    if (aOffset + aLength > fEnd) ReadFailed(0);
+    fPending.copy(aOut, aLength, aOffset - fWritten);
+    return;
+  }
+  ReadAt(aOffset, aOut, aLength);
 }
 
 void TTextSpill::ReadAt(std::uint64_t aOffset, char* aOut, std::size_t aLength) const {
@@ -150,11 +170,21 @@ void TTextSpill::ReadAt(std::uint64_t aOffset, char* aOut, std::size_t aLength) 
       return;
     }
     if (!fWindow) fWindow = std::make_unique_for_overwrite<char[]>(kPiece);
+    // A text before the window is read by a walk backwards (the latest
+    // statement about an object is looked for from the end): the window
+    // then reaches half its size back, so that the texts before it come
+    // from it too, and still takes in the text and what follows it (a
+    // text's length is read before the text).
+    std::uint64_t at = aOffset;
+    if (aOffset < fWindowAt) {
+      at = aOffset > kPiece / 2 ? aOffset - kPiece / 2 : 0;
+      if (aOffset + aLength > kPiece) at = std::max<std::uint64_t>(at, aOffset + aLength - kPiece);
+    }
     // The window is marked empty until it is read whole.
     fWindowSize = 0;
-    const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, fWritten - aOffset));
-    ReadAll(fFd, fWindow.get(), size, aOffset);
-    fWindowAt = aOffset;
+    const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, fWritten - at));
+    ReadAll(fFd, fWindow.get(), size, at);
+    fWindowAt = at;
     fWindowSize = size;
   }
   std::memcpy(aOut, fWindow.get() + (aOffset - fWindowAt), aLength);

@@ -28,19 +28,15 @@ class TTextSpill {
   std::size_t Threshold() const { return fThreshold; }
   void SetThreshold(std::size_t aBytes) { fThreshold = aBytes; }
 
-  // Where a text lies in the file.
-  struct TPlace {
-    std::uint64_t Offset = 0;
-    std::uint64_t Length = 0;
-  };
   // Takes aText into the file once the texts held in memory passed the
-  // threshold, and gives its place there; otherwise (below the threshold,
-  // or once the file could not be made or written) counts it as held in
-  // memory and gives nothing.
-  std::optional<TPlace> Keep(std::string_view aText);
-  // The text at aPlace, which Keep gave. Throws std::runtime_error, naming
-  // the file's error, when it cannot be read.
-  std::string Read(TPlace aPlace) const;
+  // threshold, and gives the offset it is read back by (a text lies there
+  // after its length); otherwise (below the threshold, or once the file
+  // could not be made or written) counts it as held in memory and gives
+  // nothing.
+  std::optional<std::uint64_t> Keep(std::string_view aText);
+  // The text at aAt, which Keep gave. Throws std::runtime_error, naming the
+  // file's error, when it cannot be read.
+  std::string Read(std::uint64_t aAt) const;
   // Forgets every text: the file starts anew, the count held from zero.
   void Clear();
   // Whether texts still go to the file (false once it failed).
@@ -51,6 +47,8 @@ class TTextSpill {
   // Writes the pending texts to the file; on a failure they stay pending
   // for good, and the file takes no more.
   void Flush();
+  // Copies aLength bytes at aOffset, pending or written.
+  void CopyOut(std::uint64_t aOffset, char* aOut, std::size_t aLength) const;
   void ReadAt(std::uint64_t aOffset, char* aOut, std::size_t aLength) const;
 
   mutable std::mutex fLock;

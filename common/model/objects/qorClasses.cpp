@@ -41,48 +41,68 @@ const TStatTypeSet kUpdateTypes{TStatType::stStatement, TStatType::stProcedure, 
 }  // namespace
 
 std::string TStatement::Caption() const {
+  // One read of a block set aside.
+  std::string copy;
+  const char* block = Block(copy);
+  auto text = [block](std::size_t aIndex) { return TPackedBlock::Text(block, kTextCount, aIndex); };
   std::string caption;
   // A column's statement is named by its table; a dropped or added column
   // says so, not "alter".
   if (ObjType == TDbObject::dboField)
-    caption = OwnName() + " (" + ObjName() + ")" +
+    caption = std::string(text(kOwnName)) + " (" + std::string(text(kObjName)) + ")" +
               (Operation == TDbOperation::odbDrop || Operation == TDbOperation::odbCreate ? OperationSuffix(Operation)
                                                                                           : ": alter");
   else
-    caption = ObjName() + OperationSuffix(Operation);
-  if (caption.empty() && fTexts.Count() != 0) {
-    const TTextLines text = Text();
-    caption = text.front();
-  }
+    caption = std::string(text(kObjName)) + OperationSuffix(Operation);
+  if (const TTextLines lines(text(kText), TPackedBlock::Count(block)); caption.empty() && !lines.empty())
+    caption = lines.front();
   return caption;
 }
 
 // Two 16-byte steps of the object arena.
 static_assert(sizeof(TStatement) <= 32);
 
+const char* TStatement::Block(std::string& aCopy) const {
+  if (!fTexts.IsSetAside()) return fTexts.Block();
+  aCopy = fSQLExec->TextSpill().Read(fTexts.Place());
+  return aCopy.data();
+}
+
+std::string TStatement::TextOf(std::size_t aIndex) const {
+  std::string copy;
+  return std::string(TPackedBlock::Text(Block(copy), kTextCount, aIndex));
+}
+
+TTextLines TStatement::Text() const {
+  if (!fTexts.IsSetAside()) return {fTexts.Get(kText), fTexts.Count()};
+  auto block = std::make_shared<const std::string>(fSQLExec->TextSpill().Read(fTexts.Place()));
+  return TTextLines::Owning(block, TPackedBlock::Text(block->data(), kTextCount, kText),
+                            TPackedBlock::Count(block->data()));
+}
+
+void TStatement::SetOne(std::size_t aIndex, std::string_view aValue) {
+  std::string copy;
+  const char* block = Block(copy);
+  std::array<std::string_view, kTextCount> texts;
+  TPackedBlock::Texts(block, kTextCount, texts.data());
+  texts[aIndex] = aValue;
+  SetTexts(texts, TPackedBlock::Count(block));
+}
+
 void TStatement::SetTextOfLines(std::string_view aText, std::uint32_t aLineCount) {
-  std::array<std::string_view, kTextCount> texts = fTexts.GetAll();
+  std::string copy;
+  std::array<std::string_view, kTextCount> texts;
+  TPackedBlock::Texts(Block(copy), kTextCount, texts.data());
   texts[kText] = aText;
   SetTexts(texts, aLineCount);
 }
 
-void TStatement::SetTexts(std::array<std::string_view, kTextCount> aTexts, std::uint32_t aLineCount) {
-  // An edited text set aside is written anew: its old bytes stay unread.
-  const std::optional<TTextSpill::TPlace> place = fSQLExec ? fSQLExec->TextSpill().Keep(aTexts[kText]) : std::nullopt;
-  char bytes[sizeof(TTextSpill::TPlace)];
-  if (place) {
-    std::memcpy(bytes, &*place, sizeof bytes);
-    aTexts[kText] = {bytes, sizeof bytes};
-  }
-  // The other texts may lie in the old block, which SetAll reads first.
+void TStatement::SetTexts(const std::array<std::string_view, kTextCount>& aTexts, std::uint32_t aLineCount) {
+  // The texts may lie in the old block, which goes once the new one is made.
+  // A block set aside again is written anew: its old bytes stay unread.
   fTexts.SetAll(aTexts, aLineCount);
-  fSetAside = place.has_value();
-}
-
-TTextLines TStatement::ReadTextSetAside() const {
-  TTextSpill::TPlace place;
-  std::memcpy(&place, fTexts.Get(kText).data(), sizeof place);
-  return TTextLines::Owning(fSQLExec->TextSpill().Read(place), fTexts.Count());
+  if (!fSQLExec) return;
+  if (const std::optional<std::uint64_t> at = fSQLExec->TextSpill().Keep(fTexts.Bytes())) fTexts.SetAside(*at);
 }
 
 void TStatement::SetText(std::string_view aText) { SetTextOfLines(WithoutClosingCrLf(aText), CrLfLineCount(aText)); }
@@ -148,14 +168,15 @@ TStatement* TCustomSQLExec::Add(const std::string& aText, TStatType aTyp, const 
   std::unique_ptr<TStatement> st = DoStatementCreate();
   const std::string term =
       !aTerm.empty() || aTyp == TStatType::stComment ? aTerm : StatementTerminator(DatabaseType());
-  st->SetTexts({WithoutClosingCrLf(aText), aObjName, aOwnName, {}, {}, term}, CrLfLineCount(aText));
+  const std::uint32_t lines = CrLfLineCount(aText);
+  st->SetTexts({WithoutClosingCrLf(aText), aObjName, aOwnName, {}, {}, term}, lines);
   st->Typ = aTyp;
   st->ObjType = aObjType;
   st->Operation = aOperation;
   bool accept = true;
   DoStatementAdd(st.get(), accept);
   if (!accept) return nullptr;
-  Line += static_cast<std::int32_t>(st->fTexts.Count()) + 1;
+  Line += static_cast<std::int32_t>(lines) + 1;
   if (kUpdateTypes.Contains(aTyp)) fIsUpdate = true;
   StatSeq.push_back(std::move(st));
   return StatSeq.back().get();

@@ -31,8 +31,8 @@ class TDbObj;
 // One statement of an update script. A large schema's script holds
 // hundreds of thousands: a statement takes two 16-byte steps of the object
 // arena, and its texts one block (see TPackedTexts). Once its list holds
-// much text, the text goes to the list's file (see TTextSpill) and the
-// block keeps its place there.
+// much text, the block goes to the list's file (see TTextSpill), and the
+// statement keeps only where it lies there.
 class TStatement : public TObject {
  public:
   explicit TStatement(TCustomSQLExec* aSQLExec) : fSQLExec(aSQLExec) {}
@@ -50,36 +50,31 @@ class TStatement : public TObject {
   // The statement's lines, read in place, or read back from the list's
   // file; then they own their text, and views of it (a line, front(),
   // Whole()) last as long as the TTextLines does.
-  TTextLines Text() const { return fSetAside ? ReadTextSetAside() : TTextLines{fTexts.Get(kText), fTexts.Count()}; }
-  // The text lies in the list's file.
-  bool TextSetAside() const { return fSetAside; }
+  TTextLines Text() const;
+  // The texts lie in the list's file.
+  bool TextSetAside() const { return fTexts.IsSetAside(); }
   // The text cut into lines at each CR LF, as SplitCrLfLines cuts it.
   void SetText(std::string_view aText);
   // The lines as an editor gives them, each without a line end.
   void SetLines(const std::vector<std::string>& aLines);
 
-  std::string ObjName() const { return std::string(fTexts.Get(kObjName)); }
-  void SetObjName(std::string_view aValue) { fTexts.Set(kObjName, aValue); }
-  std::string OwnName() const { return std::string(fTexts.Get(kOwnName)); }
-  void SetOwnName(std::string_view aValue) { fTexts.Set(kOwnName, aValue); }
-  std::string Description() const { return std::string(fTexts.Get(kDescription)); }
-  void SetDescription(std::string_view aValue) { fTexts.Set(kDescription, aValue); }
+  std::string ObjName() const { return TextOf(kObjName); }
+  void SetObjName(std::string_view aValue) { SetOne(kObjName, aValue); }
+  std::string OwnName() const { return TextOf(kOwnName); }
+  void SetOwnName(std::string_view aValue) { SetOne(kOwnName, aValue); }
+  std::string Description() const { return TextOf(kDescription); }
+  void SetDescription(std::string_view aValue) { SetOne(kDescription, aValue); }
   // Why the statement failed when it was run; empty when it did not.
-  std::string ErrMsg() const { return std::string(fTexts.Get(kErrMsg)); }
-  bool Failed() const { return !fTexts.Get(kErrMsg).empty(); }
-  void SetErrMsg(std::string_view aValue) { fTexts.Set(kErrMsg, aValue); }
-  std::string Term() const { return std::string(fTexts.Get(kTerm)); }
+  std::string ErrMsg() const { return TextOf(kErrMsg); }
+  bool Failed() const { return !TextOf(kErrMsg).empty(); }
+  void SetErrMsg(std::string_view aValue) { SetOne(kErrMsg, aValue); }
+  std::string Term() const { return TextOf(kTerm); }
 
   // The one-byte members side by side, the flags in one byte between them.
   TStatType Typ = TStatType::stStatement;
   bool Disabled : 1 = false;
   bool Select : 1 = false;
 
- private:
-  // The text lies in the list's file, the block keeping its place.
-  bool fSetAside : 1 = false;
-
- public:
   TDbObject ObjType = TDbObject::dboUnknown;
   TDbOperation Operation = TDbOperation::odbUnknown;
   std::int32_t Line = 0;
@@ -91,10 +86,13 @@ class TStatement : public TObject {
   // The text, the names and the terminator share one block, with the
   // text's line count.
   enum : std::uint8_t { kText, kObjName, kOwnName, kDescription, kErrMsg, kTerm, kTextCount };
-  // Every text and the line count; the text goes to the list's file where
+  // Every text and the line count; the block goes to the list's file where
   // the list sets it aside.
-  void SetTexts(std::array<std::string_view, kTextCount> aTexts, std::uint32_t aLineCount);
-  TTextLines ReadTextSetAside() const;
+  void SetTexts(const std::array<std::string_view, kTextCount>& aTexts, std::uint32_t aLineCount);
+  // The block: in memory, or read back from the list's file into aCopy.
+  const char* Block(std::string& aCopy) const;
+  std::string TextOf(std::size_t aIndex) const;
+  void SetOne(std::size_t aIndex, std::string_view aValue);
   TPackedTexts<kTextCount> fTexts;
   TCustomSQLExec* fSQLExec;
 };

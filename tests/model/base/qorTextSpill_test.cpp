@@ -38,9 +38,9 @@ std::vector<std::string> SampleTexts(std::size_t aCount) {
   return texts;
 }
 
-// What a store gave for each text: its place, or the text still in memory.
+// What a store gave for each text: its offset, or the text still in memory.
 struct TKept {
-  std::optional<TTextSpill::TPlace> Place;
+  std::optional<std::uint64_t> Place;
   std::string InMemory;
 };
 
@@ -83,16 +83,18 @@ TEST(TTextSpill, KeepsTextsBelowTheThresholdAndShortOnesInMemory) {
   // 0, 300, 600, 900 bytes held before: below the threshold.
   for (int i = 0; i < 4; ++i) EXPECT_FALSE(spill.Keep(text).has_value()) << i;
   EXPECT_TRUE(spill.Keep(text).has_value());
-  // A text no longer than its place stays, past the threshold too.
+  // A text no longer than the word that names it stays, past the threshold
+  // too.
   EXPECT_FALSE(spill.Keep("SHORT").has_value());
+  EXPECT_FALSE(spill.Keep("8 BYTES.").has_value());
   EXPECT_FALSE(spill.Keep("").has_value());
   // Cleared, the count starts anew, and so does the file.
   spill.Clear();
   EXPECT_FALSE(spill.Keep(text).has_value());
   for (int i = 0; i < 3; ++i) spill.Keep(text);
-  const std::optional<TTextSpill::TPlace> place = spill.Keep("a text set aside after clearing");
+  const std::optional<std::uint64_t> place = spill.Keep("a text set aside after clearing");
   ASSERT_TRUE(place.has_value());
-  EXPECT_EQ(place->Offset, 0u);
+  EXPECT_EQ(*place, 0u);
   EXPECT_EQ(spill.Read(*place), "a text set aside after clearing");
 }
 
@@ -135,7 +137,7 @@ TEST(TTextSpill, KeepsTheTextsAWriteFailedOnInMemory) {
 TEST(TTextSpill, AReadPastTheFileIsAnError) {
   TTextSpill spill(0);
   const std::string text(5000, 'q');
-  std::optional<TTextSpill::TPlace> place;
+  std::optional<std::uint64_t> place;
   for (int i = 0; i < 100; ++i) place = spill.Keep(text);
   ASSERT_TRUE(place.has_value());
   // Cleared, the file holds nothing where the place points.

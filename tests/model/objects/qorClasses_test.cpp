@@ -260,14 +260,15 @@ TReadBack ReadBack(const TCustomSQLExec& aList) {
     r.Captions.push_back(st->Caption());
     r.Names.push_back(st->ObjName() + "|" + st->OwnName() + "|" + st->Description());
     r.Terms.push_back(st->Term());
-    r.Errors.push_back(st->ErrMsg());
+    r.Errors.push_back(st->ErrMsg() + (st->Failed() ? " (failed)" : ""));
   }
   r.Line = aList.Line;
   return r;
 }
 
 // Statements of one to a dozen lines, a closing CR LF on some, comments and
-// empty lines among them, each named.
+// empty lines among them, named but for a few (captioned by their first
+// line), some of a column (captioned by table and column).
 void AddStatements(TCustomSQLExec& aList, int aCount) {
   for (int i = 0; i < aCount; ++i) {
     std::string text = "CREATE TABLE T" + std::to_string(i) + " (";
@@ -275,7 +276,8 @@ void AddStatements(TCustomSQLExec& aList, int aCount) {
     text += i % 5 == 0 ? "\r\n)\r\n" : "\r\n  X INT)";
     const bool comment = i % 9 == 4;
     aList.Add(comment ? "/* table " + std::to_string(i) + " */" : text,
-              comment ? TStatType::stComment : TStatType::stStatement, "T" + std::to_string(i), TDbObject::dboTable,
+              comment ? TStatType::stComment : TStatType::stStatement, i % 10 == 7 ? "" : "T" + std::to_string(i),
+              i % 4 == 1 ? TDbObject::dboField : TDbObject::dboTable,
               i % 2 ? TDbOperation::odbCreate : TDbOperation::odbUnknown, i % 3 ? "" : "OWNER" + std::to_string(i));
   }
 }
@@ -313,9 +315,11 @@ TEST(TCustomSQLExec, TextsSetAsideReadAsTextsInMemory) {
     EditStatements(inMemory);
     EditStatements(aside);
     EXPECT_EQ(ReadBack(aside), ReadBack(inMemory));
-    // A walk from the end and one from the middle read the same.
-    for (int i = aside.StatementsCount(); i-- > 0;)
+    // A walk from the end reads the same.
+    for (int i = aside.StatementsCount(); i-- > 0;) {
       ASSERT_EQ(aside.GetStatement(i)->Text().ToVector(), inMemory.GetStatement(i)->Text().ToVector()) << i;
+      ASSERT_EQ(aside.GetStatement(i)->Caption(), inMemory.GetStatement(i)->Caption()) << i;
+    }
     aside.MarkRowRiskFrom(400, "rows", "varchar(500)");
     inMemory.MarkRowRiskFrom(400, "rows", "varchar(500)");
     ASSERT_EQ(aside.RowRisks().size(), 1u);
