@@ -356,6 +356,8 @@ class TSharedTextPair : public TTextReads<TSharedTextPair> {
   std::size_t size() const { return p_ ? p_->First.size() : 0; }
   const std::string& Second() const { return p_ ? p_->Second : Empty(); }
   void SetSecond(std::string_view s) { Assign(str(), s); }
+  // Empties the first text, as assigning an empty one does: the second stays.
+  void clear() { Assign({}, Second()); }
   // Whether both texts are those of aOther.
   bool SamePair(const TSharedTextPair& aOther) const {
     return p_ == aOther.p_ || (str() == aOther.str() && Second() == aOther.Second());

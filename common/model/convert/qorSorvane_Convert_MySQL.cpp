@@ -482,7 +482,7 @@ void FoldDomain(TFldData& aFld, const qor::TObjs& aModel) {
       aFld.Scale = base.Scale;
       // NOT NULL on the column or on the domain keeps NULL out.
       aFld.Nullable = aFld.Nullable && base.Nullable;
-      aFld.CharSet = base.CharSet;
+      aFld.CharSet = base.CharSet.str();
       aFld.SetCollation(base.Collation());
       // The sub-type tells a text BLOB from a binary one.
       aFld.BlobSubType = base.BlobSubType;

@@ -888,7 +888,7 @@ void AlignPGTexts(TCustomObjs& aMaster) {
     if (aM.DomainName == aT.DomainName || aM.FieldType != TDBFieldType::iftDomain ||
         aT.FieldType != TDBFieldType::iftDomain || PGBareTypeName(aM.DomainName) != PGBareTypeName(aT.DomainName))
       return false;
-    aT.DomainName = aM.DomainName;
+    aT.DomainName = aM.DomainName.str();
     return true;
   };
   auto alignTypes = [&alignType](const TOwnedNamedList<TFldData>& aM, const TOwnedNamedList<TFldData>& aT) {

@@ -112,9 +112,10 @@ void TFldData::SetTypeOfOwner(TDbObj* aTable) {
 }
 
 std::string TFldData::DefValue() const {
-  if (FDefValue.size() >= 2 && FDefValue.front() == '"' && FDefValue.back() == '"')
-    return QuotedStr(std::string_view(FDefValue).substr(1, FDefValue.size() - 2));
-  return FDefValue;
+  const std::string& value = FDefValue();
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+    return QuotedStr(std::string_view(value).substr(1, value.size() - 2));
+  return value;
 }
 
 TDmnData* TFldData::DmnData() const {
@@ -171,7 +172,7 @@ bool TFldData::SameColumn(const TFldData& aOther) const {
 std::optional<bool> TFldData::SameColumnUnrendered(const TFldData& aOther) const {
   // A computed column is its expression; nothing else of it can be altered.
   if (Computed()) return Body() == aOther.Body();
-  const bool sameDefault = FDefValue == aOther.FDefValue || DefValue() == aOther.DefValue();
+  const bool sameDefault = FDefValue() == aOther.FDefValue() || DefValue() == aOther.DefValue();
   // A column based on a domain takes its type from the domain, but its own
   // nullability and default still count.
   if (FieldType == TDBFieldType::iftDomain && aOther.FieldType == TDBFieldType::iftDomain)
@@ -217,13 +218,13 @@ bool TFldData::SameTextsAs(const TFldData& aOther) const {
                            Precision == o.Precision && Scale == o.Scale && BlobSubType == o.BlobSubType &&
                            BlobSegSize == o.BlobSegSize && InOut == o.InOut && Generated == o.Generated;
   if (!sameFlags || !sameNumbers) return false;
-  if (ObjName() != o.ObjName() || Body() != o.Body() || FDefValue != o.FDefValue || DomainName != o.DomainName ||
+  if (ObjName() != o.ObjName() || Body() != o.Body() || FDefValue() != o.FDefValue() || DomainName != o.DomainName ||
       CharSet != o.CharSet || CheckDef() != o.CheckDef() || Collation() != o.Collation() ||
       BlobSubTypeIdent() != o.BlobSubTypeIdent())
     return false;
   // An InterBase/Firebird table column leaves out a default that its domain
   // gives, and each side's domain is that of its own model.
-  if (FDefValue.empty() || ProcedureOwner() || (Objs() && Objs()->Dmn.Empty() && o.Objs() && o.Objs()->Dmn.Empty())) return true;
+  if (FDefValue().empty() || ProcedureOwner() || (Objs() && Objs()->Dmn.Empty() && o.Objs() && o.Objs()->Dmn.Empty())) return true;
   return DomainDefault() == o.DomainDefault();
 }
 
@@ -294,7 +295,7 @@ void TFldData::GetCharsetCollation(std::int32_t aCharsetID, const std::string& a
     }
     const std::string dbCharSet = Objs() ? IBserverOptions().DBCharSet() : std::string();
     if (CharSet == dbCharSet || (CharSet == "NONE" && dbCharSet.empty())) {
-      CharSet.clear();
+      CharSet = "";
       CharSetID = 0;
     }
   } else {
@@ -302,7 +303,7 @@ void TFldData::GetCharsetCollation(std::int32_t aCharsetID, const std::string& a
     CollationID = 0;
   }
   if (Computed()) {
-    CharSet.clear();
+    CharSet = "";
     CharSetID = 0;
     SetCollation({});
     CollationID = 0;
@@ -348,8 +349,8 @@ void TFldData::AssignDataType(const TFldData& fData) {
   FldType = fData.FldType;
   Precision = fData.Precision;
   Scale = fData.Scale;
-  DomainName = fData.DomainName;
-  CharSet = fData.CharSet;
+  DomainName = fData.DomainName.str();
+  CharSet = fData.CharSet.str();
   CharSetID = fData.CharSetID;
   SetBody(fData.Body());
   SetCollation(fData.Collation());
@@ -374,7 +375,7 @@ void TFldData::Assign(const TFldData& fData) {
   AssignDataType(fData);
   Nullable = fData.Nullable;
   Position = fData.Position;
-  FDefValue = fData.DefValue();
+  SetDefValue(fData.DefValue());
   Exists = fData.Exists;
   Compare = fData.Compare;
   SetCheckDef(fData.CheckDef());

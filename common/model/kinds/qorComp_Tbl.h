@@ -294,7 +294,7 @@ class TFldData : public TDbObj {
 
   // A default stored in double quotes reads back as a single-quoted literal.
   std::string DefValue() const;
-  void SetDefValue(const std::string& aValue) { FDefValue = aValue; }
+  void SetDefValue(const std::string& aValue) { DomainName.SetSecond(aValue); }
   bool Computed() const { return !Body().empty(); }
   // The domain of an iftDomain column in its own model, else null.
   TDmnData* DmnData() const;
@@ -429,8 +429,8 @@ class TFldData : public TDbObj {
   // character column, which would make a rare part for each.
   const std::string& CheckDef() const { return Rare().CheckDef; }
   void SetCheckDef(const std::string& aValue) { SetRarePartText(&TRarePart::CheckDef, aValue); }
-  const std::string& Collation() const { return fCollation; }
-  void SetCollation(const std::string& aValue) { fCollation = aValue; }
+  const std::string& Collation() const { return CharSet.Second(); }
+  void SetCollation(const std::string& aValue) { CharSet.SetSecond(aValue); }
   const std::string& BlobSubTypeIdent() const { return Rare().BlobSubTypeIdent; }
   void SetBlobSubTypeIdent(const std::string& aValue) { SetRarePartText(&TRarePart::BlobSubTypeIdent, aValue); }
 
@@ -438,9 +438,11 @@ class TFldData : public TDbObj {
   TSharedText OwnName;  // shared by the columns of one owner
   TOwnerPtr OwnObj;  // the owning table, view, routine, domain or function
   // Texts that many columns repeat (a model names a handful of domains,
-  // character sets, defaults and collations over and over) share one copy.
-  TSharedText DomainName;
-  TSharedText CharSet;
+  // character sets, defaults and collations over and over) share one copy,
+  // two to a pointer: the domain with the default (see DefValue), the
+  // character set with the collation (see Collation).
+  TSharedTextPair DomainName;
+  TSharedTextPair CharSet;
   TColumnNumber<0> FieldLength{0};
   TColumnNumber<1> CharLength{0};  // -1 = MAX
   TColumnNumber<2> Precision{0};
@@ -535,13 +537,13 @@ class TFldData : public TDbObj {
   template <int Slot>
   static TFldData& NumberOwner(const TColumnNumber<Slot>& aNumber);
 
-  TSharedText FDefValue;
-  TSharedText fCollation;
+  // The default as written, held beside the domain's name.
+  const std::string& FDefValue() const { return DomainName.Second(); }
   TRarePartOf<TRarePart> fRare;
 };
 // Columns are the most numerous objects of a model: the arena hands them
-// out in 16-byte steps, and a column takes twelve.
-static_assert(sizeof(TFldData) <= 192);
+// out in 16-byte steps, and a column takes eleven.
+static_assert(sizeof(TFldData) <= 176);
 
 template <int Slot>
 TFldData& TFldData::NumberOwner(const TColumnNumber<Slot>& aNumber) {

@@ -92,7 +92,7 @@ void AgreeIBCharSet(TFldData& a, TFldData& b) {
   TFldData& unstated = a.CharSet.empty() ? a : b;
   const TFldData& stated = a.CharSet.empty() ? b : a;
   if (!unstated.CharSet.empty()) return;
-  unstated.CharSet = stated.CharSet;
+  unstated.CharSet = stated.CharSet.str();
   unstated.CharSetID = stated.CharSetID;
 }
 
