@@ -131,7 +131,7 @@ void TMSSQLDBExtract::ExtractTables() {
       fileGroup->AddSQL("ORDER BY FileGroupName , TableName , IndexName");
       fileGroup->Open();
       const std::string group = fileGroup->Eof() ? std::string() : UpperCase(MSSQLRowText(*fileGroup, "FILEGROUPNAME"));
-      if (!group.empty()) tbl->EditRare().FileGroup = group;
+      tbl->FileGroup = group;
       fileGroup->Close();
       fileGroup->ClearSQL();
     }

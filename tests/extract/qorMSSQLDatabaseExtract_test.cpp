@@ -597,7 +597,7 @@ TEST(MSSQLRecordedExtract, ModelHoldsWhatTheCatalogSays) {
   auto* orders = m.Tbl.FindObject("SALES.ORDERS");
   ASSERT_NE(orders, nullptr);
   EXPECT_EQ(orders->Description(), "Every order");
-  EXPECT_EQ(orders->Rare().FileGroup.str(), "PRIMARY");
+  EXPECT_EQ(orders->FileGroup.str(), "PRIMARY");
   const TFldData* id = orders->Flds.FindObject("ORDERID");
   ASSERT_NE(id, nullptr);
   EXPECT_TRUE(id->Identity);

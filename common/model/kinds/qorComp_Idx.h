@@ -48,6 +48,8 @@ class TIdxData : public TDbObj {
   const TRarePart& Rare() const { return fRare.Get(); }
   // The rare part, made when the index has none yet.
   TRarePart& EditRare() { return fRare.Edit(); }
+  // Whether the index has had its rare part made (what it costs the model).
+  bool HasRare() const { return fRare.Made(); }
   const TTableSpace& TblSpace() const { return Rare().TblSpace; }
   TTableSpace& EditTblSpace() { return EditRare().TblSpace; }
   // Frees the column objects of Flds and IncludeCols and empties both.

@@ -608,7 +608,6 @@ class TTblData : public TDbObj {
     TMySQLTableOptions MySQLOptions;
     TTableSpace TblSpace;
     TRareString ExternalFile;
-    TRareString FileGroup;
     TRareString AsSelect;
     TRareString NestedTable;
     TRareString NestedTableExpr;
@@ -644,6 +643,11 @@ class TTblData : public TDbObj {
   TOwnedNamedList<TFldData> Flds;
   TGrantPrivilegeSet Grant;
   TRareString Storage;
+  // The filegroup, table space or segment the table lies in (MS SQL
+  // Server's ON, DB2's IN, Sybase ASE's ON segment), as read: no part of a
+  // comparison. Dumps name one on every table, so it stays out of the rare
+  // part.
+  TSharedText FileGroup;
   TTblOnCommit TblOnCommit = TTblOnCommit::tocUnknown;
   bool Exists : 1 = false;
   bool Compare : 1 = false;

@@ -141,7 +141,9 @@ class TASEParser : public TTSQLParser<TASEParser> {
   // (MAX) of a character or binary type asks for no server version here.
   void MaxLengthRead() {}
   void ReadConstraintClause(bool aAdd, std::unique_ptr<TCtrData> aCtr, TTblData* aTable);
-  void ParseFileGroup(TRareString& aFileGroup);
+  // The segment of an ON clause; empty without one, for the default segment
+  // and where the options leave segments out.
+  std::string ParseFileGroup();
   void ParseAlterTable();
 
   // ---- expressions, queries, message functions (qorASEParser_Expr.cpp) ----------

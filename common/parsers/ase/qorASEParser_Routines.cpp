@@ -42,9 +42,7 @@ void TASEParser::ParseCreateIndex(bool aUnique, bool aClustered) {
   ReadColumnList(&idx->Flds, true);
   ParseIndexOptions(&idx->EditRare().IndexOptions, &idx->EditRare().FillFactor);
   // An index keeps its segment beside itself: most scripts name one on every index.
-  TRareString segment;
-  ParseFileGroup(segment);
-  if (!segment.empty()) idx->FileGroup = segment.str();
+  idx->FileGroup = ParseFileGroup();
   if (LogListened()) DoLogNextLine("Index: " + idx->Def());
   stDbObj = TDbObject::dboIndex;
   stDbOper = TDbOperation::odbCreate;

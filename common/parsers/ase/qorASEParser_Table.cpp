@@ -37,7 +37,7 @@ void TASEParser::ReadTableClauses(TTblData& aTable) {
       NextSym();
     }
   }
-  ParseFileGroup(aTable.EditRare().FileGroup);
+  aTable.FileGroup = ParseFileGroup();
 }
 
 // ---- columns and data types --------------------------------------------------------
@@ -239,18 +239,19 @@ void TASEParser::ReadConstraintClause(bool aAdd, std::unique_ptr<TCtrData> aCtr,
       ErrMsg("Unknown WITH-option for constraint");
     }
   }
-  ParseFileGroup(aCtr->EditRare().FileGroup);
+  if (std::string group = ParseFileGroup(); !group.empty()) aCtr->EditRare().FileGroup = group;
   aCtr->ASECheckSysName();
   if (LogListened()) DoLogNextLine("Constraint: " + aCtr->Def());
   if (aAdd) AddObj(aCtr);
 }
 
-void TASEParser::ParseFileGroup(TRareString& aFileGroup) {
-  if (Sy == syOn)
-    if (std::string group; ReadFileGroupName(group)) aFileGroup = group;
+std::string TASEParser::ParseFileGroup() {
+  std::string group;
+  if (Sy == syOn && !ReadFileGroupName(group)) group.clear();
   // The segment named default is where a table goes without ON.
-  if (SameText(aFileGroup.str(), "default")) aFileGroup.clear();
-  if (Objs && Objs->ASEServerOptions().ASECompareOptions().IgnoreFileGroup) aFileGroup.clear();
+  if (SameText(group, "default")) group.clear();
+  if (Objs && Objs->ASEServerOptions().ASECompareOptions().IgnoreFileGroup) group.clear();
+  return group;
 }
 
 // ---- ALTER TABLE ------------------------------------------------------------------------------

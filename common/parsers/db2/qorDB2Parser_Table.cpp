@@ -49,7 +49,7 @@ void TDB2Parser::ParseCreateTable() {
   Accept(syRParen);
   if (Sy == syIn) {
     NextCheck(syIdent);
-    table->EditRare().FileGroup = Ident;
+    table->FileGroup = Ident;
     NextSym();
   }
   // INDEX IN, LONG IN, ORGANIZE BY, COMPRESS, DISTRIBUTE BY, NOT LOGGED
@@ -699,7 +699,10 @@ void TDB2Parser::ParseCreateIndex() {
       NextSym();
     } else if (IsWord("INCLUDE")) {
       NextSym();
-      ReadColumnList(&idx->EditRare().IncludeCols);
+      // INCLUDE NULL KEYS, which db2look writes on every index, is the
+      // server's default and names no columns: only a column list makes the
+      // index's rare part.
+      if (Sy == syLParen) ReadColumnList(&idx->EditRare().IncludeCols);
     } else if (Sy == syCluster) {
       NextSym();
     } else {

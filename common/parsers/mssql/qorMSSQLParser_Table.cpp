@@ -23,7 +23,7 @@ void TMSSQLParser::ReadTableClauses(TTblData& aTable) {
     NextCheck(syStringValue);
     NextSym();
   }
-  if (std::string group = ReadFileGroup(); !group.empty()) aTable.EditRare().FileGroup = group;
+  aTable.FileGroup = ReadFileGroup();
 }
 
 // ---- columns and data types --------------------------------------------------------

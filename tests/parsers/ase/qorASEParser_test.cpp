@@ -768,7 +768,7 @@ TEST_F(ASEParserTest, ColumnsOfEveryForm) {
   TTblData* table = model.GetTable("T");
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->OwnUser(), "DBO");
-  EXPECT_EQ(table->Rare().FileGroup.str(), "");
+  EXPECT_EQ(table->FileGroup.str(), "");
   EXPECT_TRUE(Column("T", "ID")->Identity);
   EXPECT_FALSE(Column("T", "ID")->Nullable);
   EXPECT_TRUE(Column("T", "N")->Unsigned);
@@ -831,12 +831,12 @@ TEST_F(ASEParserTest, TemporaryTablesAreNotAdded) {
   EXPECT_EQ(model.GetTable("#t"), nullptr);
   EXPECT_EQ(model.Ctr.Count(), 0);
   EXPECT_NE(model.GetTable("##G"), nullptr);
-  EXPECT_EQ(model.GetTable("ON_SEG")->Rare().FileGroup.str(), "SEG1");
+  EXPECT_EQ(model.GetTable("ON_SEG")->FileGroup.str(), "SEG1");
   // Placement is not compared when the option says so.
   model.Clear();
   model.ASEServerOptions().ASECompareOptions().IgnoreFileGroup = true;
   Parse("create table on_seg (a int) on seg1\ngo\n");
-  EXPECT_EQ(model.GetTable("ON_SEG")->Rare().FileGroup.str(), "");
+  EXPECT_EQ(model.GetTable("ON_SEG")->FileGroup.str(), "");
 }
 
 TEST_F(ASEParserTest, Constraints) {

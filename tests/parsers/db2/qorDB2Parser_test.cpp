@@ -79,7 +79,9 @@ TEST_F(DB2ParserTest, ColumnTypesAndAttributes) {
       "  U MY.MONEY,\n  W VARCHAR(128) DEFAULT USER NOT NULL,\n  W2 VARCHAR(128) WITH DEFAULT CURRENT USER\n) IN \"TS1\" INDEX IN \"TS2\" ORGANIZE BY ROW;\n");
   TTblData* t = model.GetTable("T");
   ASSERT_NE(t, nullptr);
-  EXPECT_EQ(t->Rare().FileGroup, "TS1");
+  EXPECT_EQ(t->FileGroup, "TS1");
+  // The table space db2look names on every table makes no rare part.
+  EXPECT_FALSE(t->HasRare());
   struct Col {
     const char* Name;
     T Type;
@@ -212,7 +214,8 @@ TEST_F(DB2ParserTest, ConstraintsWrittenWithTheirColumn) {
 TEST_F(DB2ParserTest, Indexes) {
   Parse(
       "CREATE UNIQUE INDEX S.IX1 ON S.T (A ASC, B DESC) INCLUDE (C) COMPRESS NO ALLOW REVERSE SCANS;\n"
-      "CREATE INDEX IX2 ON T (A) CLUSTER PCTFREE 10 DISALLOW REVERSE SCANS COLLECT SAMPLED DETAILED STATISTICS;\n");
+      "CREATE INDEX IX2 ON T (A) CLUSTER PCTFREE 10 DISALLOW REVERSE SCANS COLLECT SAMPLED DETAILED STATISTICS;\n"
+      "CREATE INDEX \"S\".\"IX3\" ON \"S\".\"T\"\n\t\t(\"A\" ASC)\n\t\tCOMPRESS NO \n\t\tINCLUDE NULL KEYS ALLOW REVERSE SCANS;\n");
   TIdxData* ix1 = model.GetIndex("S.IX1");
   ASSERT_NE(ix1, nullptr);
   EXPECT_TRUE(ix1->Unique);
@@ -224,6 +227,13 @@ TEST_F(DB2ParserTest, Indexes) {
   TIdxData* ix2 = model.GetIndex("IX2");
   ASSERT_NE(ix2, nullptr);
   EXPECT_FALSE(ix2->AllowReverseScans);
+  // db2look writes INCLUDE NULL KEYS on every index: no columns, and no
+  // rare part for each index of a large schema.
+  TIdxData* ix3 = model.GetIndex("S.IX3");
+  ASSERT_NE(ix3, nullptr);
+  EXPECT_TRUE(ix3->AllowReverseScans);
+  EXPECT_EQ(ix3->Rare().IncludeCols.Count(), 0);
+  EXPECT_FALSE(ix3->HasRare());
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 

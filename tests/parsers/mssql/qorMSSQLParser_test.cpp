@@ -443,7 +443,7 @@ TEST_F(MSSQLParserTest, ColumnsAndTables) {
   TTblData* t = model.GetTable("DBO.ORDERS");
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->Schema(), "DBO");
-  EXPECT_EQ(t->Rare().FileGroup, "PRIMARY");
+  EXPECT_EQ(t->FileGroup, "PRIMARY");
   EXPECT_EQ(Names(t->Flds),
             (std::vector<std::string>{"ID", "OTHER", "QTY", "TOTAL", "TIMESTAMP", "GUID", "NAME", "CODE", "DOC"}));
   EXPECT_TRUE(t->Flds[0]->Identity);
