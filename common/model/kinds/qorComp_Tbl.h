@@ -238,7 +238,10 @@ class TGnrData;
 // and nearly all of these numbers are small, so each is held in 16 bits; a
 // value outside them (a MySQL VARCHAR(65535), a PostgreSQL text length of
 // 2^31 - 1, SEGMENT SIZE 65535) is kept whole in the column's rare part,
-// and the 16 bits mark that it is. It reads and assigns like a
+// and the 16 bits mark that it is. A length is never below -1 (MAX): the
+// 16-bit values below that hold the long lengths that are whole kibibytes
+// or mebibytes (a DB2 BLOB(1M), which db2look writes on every LOB column),
+// which then make no rare part. It reads and assigns like a
 // std::int32_t, whatever the value. It finds the rare part through the
 // column it is a member of, so it is never copied out of it: a copy is an
 // integer (std::int32_t n = fld->Precision).
@@ -247,15 +250,20 @@ class TColumnNumber {
  public:
   // The default a member is declared with, checked to fit.
   consteval explicit TColumnNumber(int aValue) : fValue(static_cast<std::int16_t>(aValue)) {
-    if (aValue <= kWhole || aValue > std::numeric_limits<std::int16_t>::max()) throw "default out of range";
+    if (aValue < kLowest || aValue > std::numeric_limits<std::int16_t>::max()) throw "default out of range";
   }
   TColumnNumber(const TColumnNumber&) = delete;
   TColumnNumber& operator=(const TColumnNumber& aOther) { return *this = static_cast<std::int32_t>(aOther); }
 
-  operator std::int32_t() const { return fValue != kWhole ? fValue : Whole(); }
+  operator std::int32_t() const {
+    if (fValue >= kLowest) return fValue;
+    return fValue != kWhole ? Unscaled(fValue) : Whole();
+  }
   TColumnNumber& operator=(std::int32_t aValue) {
-    if (aValue > kWhole && aValue <= std::numeric_limits<std::int16_t>::max())
+    if (aValue >= kLowest && aValue <= std::numeric_limits<std::int16_t>::max())
       fValue = static_cast<std::int16_t>(aValue);
+    else if (const std::int16_t scaled = Scaled(aValue); scaled != kWhole)
+      fValue = scaled;
     else
       SetWhole(aValue);
     return *this;
@@ -278,6 +286,29 @@ class TColumnNumber {
  private:
   // The mark of a value kept whole; the value itself is kept whole too.
   static constexpr std::int16_t kWhole = std::numeric_limits<std::int16_t>::min();
+  // The lengths (slots 0 and 1) hold scaled values below -1.
+  static constexpr bool kLength = Slot <= 1;
+  static constexpr std::int32_t kLowest = kLength ? -1 : kWhole + 1;
+  // -2 down to kLastKibAt: 32 KiB (the first length past 16 bits) up, in
+  // kibibytes; below that, up to kLastMibAt: from 17 MiB (the first whole
+  // mebibyte past them) to 2047 MiB, in mebibytes.
+  static constexpr std::int32_t kFirstKib = 32, kKibs = 16384, kFirstMib = (kFirstKib + kKibs - 1) / 1024 + 1,
+                                kLastMib = 2047;
+  static constexpr std::int32_t kLastKibAt = -1 - kKibs, kLastMibAt = kLastKibAt - 1 - (kLastMib - kFirstMib);
+  static_assert(kLastMibAt > kWhole);
+  // The 16 bits that hold aValue scaled, or kWhole where it cannot be.
+  static constexpr std::int16_t Scaled(std::int32_t aValue) {
+    if (!kLength || aValue <= 0) return kWhole;
+    if (aValue % 1024 == 0 && aValue / 1024 >= kFirstKib && aValue / 1024 < kFirstKib + kKibs)
+      return static_cast<std::int16_t>(-2 - (aValue / 1024 - kFirstKib));
+    if (aValue % (1 << 20) == 0 && (aValue >> 20) >= kFirstMib && (aValue >> 20) <= kLastMib)
+      return static_cast<std::int16_t>(kLastKibAt - 1 - ((aValue >> 20) - kFirstMib));
+    return kWhole;
+  }
+  static constexpr std::int32_t Unscaled(std::int16_t aBits) {
+    if (aBits >= kLastKibAt) return (kFirstKib + (-2 - aBits)) * 1024;
+    return (kFirstMib + (kLastKibAt - 1 - aBits)) << 20;
+  }
   std::int32_t Whole() const;
   void SetWhole(std::int32_t aValue);
   std::int16_t fValue;
@@ -418,6 +449,8 @@ class TFldData : public TDbObj {
   const TRarePart& Rare() const { return fRare.Get(); }
   // The rare part, made when the column has none yet.
   TRarePart& EditRare() { return fRare.Edit(); }
+  // Whether the column has had its rare part made (what it costs the model).
+  bool HasRare() const { return fRare.Made(); }
   TGnrData& IdentitySeq();
   // A column typed after a column of another table (TYPE OF COLUMN) stands
   // under that table, which does not own it: OwnObj is watched so that it

@@ -560,8 +560,12 @@ TEST(ColumnNumbers, EveryMemberHoldsEveryThirtyTwoBitValue) {
                             COLUMN_NUMBER(Scale),       COLUMN_NUMBER(Position),       COLUMN_NUMBER(PositionTarget),
                             COLUMN_NUMBER(BlobSubType), COLUMN_NUMBER(BlobSegSize)};
 #undef COLUMN_NUMBER
-  const std::int32_t values[] = {std::numeric_limits<std::int32_t>::min(), -2147483647, -65536, -32769, -32768,
-                                 -32767, -84, -1, 0, 1, 127, 32765, 32767, 32768, 65535, 65536, 2147483646,
+  // With the edges of the long lengths held scaled: whole kibibytes from
+  // 32 KiB to 16415 KiB, whole mebibytes from 17 MiB to 2047 MiB.
+  const std::int32_t values[] = {std::numeric_limits<std::int32_t>::min(), -2147483647, -1048576, -65536, -32769,
+                                 -32768, -32767, -18416, -16385, -84, -2, -1, 0, 1, 127, 32765, 32767, 32768,
+                                 33792, 65535, 65536, 1048575, 1048576, 16777216, 16808960, 16809984, 17825792,
+                                 18874368, 1073741824, 2146435072, 2146436096, 2147483646,
                                  std::numeric_limits<std::int32_t>::max()};
   // Defaults first: a column reads as made.
   TFldData fresh(nullptr, nullptr);
@@ -620,6 +624,31 @@ TEST(ColumnNumbers, EveryMemberHoldsEveryThirtyTwoBitValue) {
   f.CharLength = f.CharLength;
   EXPECT_EQ(f.FieldLength, 70000);
   EXPECT_EQ(f.CharLength, 70000);
+}
+
+// The long lengths scripts write on LOB columns (db2look's BLOB(1048576),
+// MySQL's MEDIUMTEXT of 16 MiB, a 2 GB - 1 length) make no rare part where
+// they are whole kibibytes or mebibytes; other long or odd values do.
+TEST(ColumnNumbers, LongLengthsOfWholeKibibytesOrMebibytesMakeNoRarePart) {
+  const std::pair<std::int32_t, bool> cases[] = {{32767, false},    {32768, false},   {1048576, false},
+                                                 {16777216, false}, {17825792, false}, {2146435072, false},
+                                                 {65535, true},     {1048575, true},  {2147483647, true},
+                                                 {-2, true}};
+  for (const auto& [value, rare] : cases) {
+    TFldData f(nullptr, nullptr);
+    f.CharLength = value;
+    EXPECT_EQ(f.CharLength, value);
+    EXPECT_EQ(f.HasRare(), rare) << value;
+    TFldData g(nullptr, nullptr);
+    g.FieldLength = value;
+    EXPECT_EQ(g.FieldLength, value);
+    EXPECT_EQ(g.HasRare(), rare) << value;
+  }
+  // A number other than a length keeps a long value whole.
+  TFldData f(nullptr, nullptr);
+  f.Precision = 1048576;
+  EXPECT_EQ(f.Precision, 1048576);
+  EXPECT_TRUE(f.HasRare());
 }
 
 // A column list keys a column by the column's own name, which the entry
