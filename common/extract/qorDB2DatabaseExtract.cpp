@@ -109,8 +109,8 @@ void TDB2DBExtract::ExtractTables() {
       auto fld = std::make_unique<TFldData>(model, tbl.get());
       fld->OwnName = tbl->ObjName();
       fld->SetObjName(Str(c, "COLNAME"));
-      fld->EditRare().Logged = DB2YesNo(Str(c, "LOGGED"), fld->Rare().Logged);
-      fld->EditRare().Compact = DB2YesNo(Str(c, "COMPACT"), fld->Rare().Compact);
+      fld->Logged = static_cast<std::int8_t>(DB2YesNo(Str(c, "LOGGED"), fld->Logged));
+      fld->Compact = static_cast<std::int8_t>(DB2YesNo(Str(c, "COMPACT"), fld->Compact));
       fld->SetDefValue(Str(c, "DEFAULT"));
       ResolveType(*fld, Str(c, "TYPENAME"), Int(c, "LENGTH"), Int(c, "LENGTH"), Int(c, "SCALE"),
                   Str(c, "NULLS") == "Y");

@@ -348,9 +348,9 @@ TEST_F(DB2Recorded, ColumnsKeysAndReferencesOfTheShop) {
   EXPECT_EQ(id->Rare().SeqData->IncrementBy, "1");
   EXPECT_EQ(id->Rare().SeqData->Cache(), "20");
   const TFldData* note = customers->Flds.Objects(3);
-  EXPECT_EQ(note->Rare().Logged, 0);
-  EXPECT_EQ(note->Rare().Compact, 1);
-  EXPECT_EQ(customers->Flds.Objects(1)->Rare().Logged, -1);  // blank: not a LOB column
+  EXPECT_EQ(note->Logged, 0);
+  EXPECT_EQ(note->Compact, 1);
+  EXPECT_EQ(customers->Flds.Objects(1)->Logged, -1);  // blank: not a LOB column
   EXPECT_EQ(customers->Flds.Objects(2)->DefValue(), "0");
 
   const TTblData* orders = m.Tbl.Objects(1);

@@ -56,8 +56,8 @@ bool DB2AlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
   }
   // An identity, a generated expression or the LOB options change only by
   // rebuilding the column: the script says so instead of keeping silent.
-  if (M.DB2GeneratedDef() != T.DB2GeneratedDef() || M.Rare().Logged != T.Rare().Logged ||
-      M.Rare().Compact != T.Rare().Compact) {
+  if (M.DB2GeneratedDef() != T.DB2GeneratedDef() || M.Logged != T.Logged ||
+      M.Compact != T.Compact) {
     const std::string what = "Column " + aTable.RefObjName() + "." + M.ObjName() +
                              ": the GENERATED clause or the LOB options differ (wanted: " + Trim(M.TypeDef()) +
                              "); DB2 cannot alter them in place, change the column by hand";

@@ -396,6 +396,8 @@ void TFldData::Assign(const TFldData& fData) {
   ForBitData = fData.ForBitData;
   JavaLang = fData.JavaLang;
   IndexSortType = fData.IndexSortType;
+  Logged = fData.Logged;
+  Compact = fData.Compact;
   // Arrays, enum members and the owned sequence and table type stay the
   // column's own.
   if (fData.fRare.Made() || fRare.Made()) {
@@ -411,8 +413,6 @@ void TFldData::Assign(const TFldData& fData) {
     rare.BoundDefault = from.BoundDefault;
     rare.XmlBody = from.XmlBody;
     rare.KeyName = from.KeyName;
-    rare.Logged = from.Logged;
-    rare.Compact = from.Compact;
     rare.JavaLangType = from.JavaLangType;
     rare.Invisible = from.Invisible;
     rare.Compressed = from.Compressed;

@@ -436,8 +436,6 @@ class TFldData : public TDbObj {
     std::int32_t FncParameter = 0;
     std::int32_t IdentitySeed = 0;
     std::int32_t IdentityIncrement = 0;
-    std::int32_t Logged = -1;        // DB2 LOB options: -1 unspecified, 0 NOT, 1 set
-    std::int32_t Compact = -1;
     std::int32_t Statistics = -1;   // PostgreSQL's SET STATISTICS; -1 the server's default
     // The whole numbers of the column too large for 16 bits, by slot.
     std::int32_t WholeNumbers[kNumberSlots] = {};
@@ -528,6 +526,11 @@ class TFldData : public TDbObj {
   // Kept here, not in the rare part: scripts that write ASC on every index
   // column would otherwise make a rare part for each.
   std::uint8_t IndexSortType : 2 = 0;
+  // DB2's LOB options, LOGGED and COMPACT: -1 unspecified, 0 NOT, 1 given.
+  // db2look writes both on every LOB column, which would make a rare part
+  // for each.
+  std::int8_t Logged : 2 = -1;
+  std::int8_t Compact : 2 = -1;
 
   // The type of a PostgreSQL identity column's sequence: the column's.
   std::string PgIdentityType() const;

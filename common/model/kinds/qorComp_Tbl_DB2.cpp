@@ -28,10 +28,10 @@ std::string TFldData::DB2DataType() const {
 
 std::string TFldData::DB2TypeDef() const {
   std::string s = DB2DataType();
-  if (Rare().Logged == 0) s += " NOT LOGGED";
-  if (Rare().Logged == 1) s += " LOGGED";
-  if (Rare().Compact == 0) s += " NOT COMPACT";
-  if (Rare().Compact == 1) s += " COMPACT";
+  if (Logged == 0) s += " NOT LOGGED";
+  if (Logged == 1) s += " LOGGED";
+  if (Compact == 0) s += " NOT COMPACT";
+  if (Compact == 1) s += " COMPACT";
   if (!Nullable) s += " NOT NULL";
   s += DB2GeneratedDef();
   if (const std::string def = DefValue(); !def.empty()) s += " WITH DEFAULT " + def;

@@ -227,9 +227,9 @@ void TDB2Parser::ReadColumnType(TFldData* aFld) {
     } else if (Sy == syNot) {
       NextSym();
       if (IsWord("LOGGED"))
-        aFld->EditRare().Logged = 0;
+        aFld->Logged = 0;
       else if (IsWord("COMPACT"))
-        aFld->EditRare().Compact = 0;
+        aFld->Compact = 0;
       else if (Sy == syNull)
         aFld->Nullable = false;
       else if (IsWord("HIDDEN")) {
@@ -238,10 +238,10 @@ void TDB2Parser::ReadColumnType(TFldData* aFld) {
         ErrMsg("Unknown symbol: " + SymbolName(Sy));
       NextSym();
     } else if (IsWord("LOGGED")) {
-      aFld->EditRare().Logged = 1;
+      aFld->Logged = 1;
       NextSym();
     } else if (IsWord("COMPACT")) {
-      aFld->EditRare().Compact = 1;
+      aFld->Compact = 1;
       NextSym();
     } else if (Sy == syGenerated) {
       NextSym();

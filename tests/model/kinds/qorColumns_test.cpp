@@ -186,8 +186,8 @@ TEST_F(ColumnTest, TypeTextsOfEveryDialect) {
       {"db2 clob logged", dbDB2, T::iftClob,
        [](TFldData& f, TObjs&) {
          f.CharLength = 1000;
-         f.EditRare().Logged = 0;
-         f.EditRare().Compact = 1;
+         f.Logged = 0;
+         f.Compact = 1;
        },
        "CLOB(1000) NOT LOGGED COMPACT"},
       {"db2 generated", dbDB2, T::iftInteger,
@@ -522,25 +522,25 @@ TEST(ColumnCopy, AssignCopiesAndResetsTheRareMembers) {
   TFldData src(nullptr, nullptr);
   src.EditRare().IdentitySeed = 5;
   src.EditRare().GeneratedAs = "(A + 1)";
-  src.EditRare().Logged = 0;
+  src.Logged = 0;
   src.EditRare().TypeOfTbl = "T";
   TFldData dst(nullptr, nullptr);
   dst.EditRare().ArrayBounds = {{1, 2}};
   dst.Assign(src);
   EXPECT_EQ(dst.Rare().IdentitySeed, 5);
   EXPECT_EQ(dst.Rare().GeneratedAs, "(A + 1)");
-  EXPECT_EQ(dst.Rare().Logged, 0);
+  EXPECT_EQ(dst.Logged, 0);
   EXPECT_EQ(dst.Rare().TypeOfTbl, "T");
   TFldData plain(nullptr, nullptr);
   dst.Assign(plain);
   EXPECT_EQ(dst.Rare().IdentitySeed, 0);
   EXPECT_EQ(dst.Rare().GeneratedAs, "");
-  EXPECT_EQ(dst.Rare().Logged, -1);
+  EXPECT_EQ(dst.Logged, -1);
   EXPECT_EQ(dst.Rare().TypeOfTbl, "");
   // The column's own array bounds stay.
   EXPECT_EQ(dst.Rare().ArrayBounds.size(), 1u);
   // Reading a column that has no rare members gives their defaults.
-  EXPECT_EQ(plain.Rare().Compact, -1);
+  EXPECT_EQ(plain.Compact, -1);
   EXPECT_EQ(plain.IndexSortType, 0);
 }
 

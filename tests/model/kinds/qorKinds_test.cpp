@@ -117,8 +117,8 @@ TEST(Columns, Defaults) {
   TFldData f(nullptr, nullptr);
   EXPECT_TRUE(f.Nullable);
   EXPECT_EQ(f.PositionTarget, -1);
-  EXPECT_EQ(f.Rare().Logged, -1);
-  EXPECT_EQ(f.Rare().Compact, -1);
+  EXPECT_EQ(f.Logged, -1);
+  EXPECT_EQ(f.Compact, -1);
   EXPECT_EQ(f.FieldType, TDBFieldType::iftUnknown);
   EXPECT_FALSE(f.Computed());
   f.SetBody("A + B");

@@ -118,8 +118,11 @@ TEST_F(DB2ParserTest, ColumnTypesAndAttributes) {
   EXPECT_TRUE(t->Flds.FindObject("C")->ForBitData);
   TFldData* l = t->Flds.FindObject("L");
   EXPECT_EQ(l->CharLength, 1024 * 1024);
-  EXPECT_EQ(l->Rare().Logged, 0);
-  EXPECT_EQ(l->Rare().Compact, 1);
+  EXPECT_EQ(l->Logged, 0);
+  EXPECT_EQ(l->Compact, 1);
+  // A LOB column as db2look writes one on every LOB (a length of whole
+  // mebibytes, its logging and compaction) makes no rare part.
+  EXPECT_FALSE(l->HasRare());
   EXPECT_EQ(t->Flds.FindObject("G")->CharLength, 30);
   EXPECT_EQ(t->Flds.FindObject("G")->TypeDef(), "VARGRAPHIC(30)");
   EXPECT_EQ(t->Flds.FindObject("Y")->Rare().GeneratedAs, "ID * 2");
