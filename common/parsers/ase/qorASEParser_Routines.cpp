@@ -40,7 +40,8 @@ void TASEParser::ParseCreateIndex(bool aUnique, bool aClustered) {
   ReadSimpleName(table);
   idx->TblName = table;
   ReadColumnList(&idx->Flds, true);
-  ParseIndexOptions(&idx->EditRare().IndexOptions, &idx->EditRare().FillFactor);
+  // Only a WITH clause makes the index's rare part.
+  if (Sy == syWith) ParseIndexOptions(&idx->EditRare().IndexOptions, &idx->EditRare().FillFactor);
   // An index keeps its segment beside itself: most scripts name one on every index.
   idx->FileGroup = ParseFileGroup();
   if (LogListened()) DoLogNextLine("Index: " + idx->Def());

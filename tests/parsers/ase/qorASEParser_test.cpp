@@ -295,6 +295,8 @@ TEST_F(ASEParserTest, IndexesAndViews) {
   EXPECT_TRUE(ix->Clustered);
   EXPECT_EQ(ix->TblName, "T");
   EXPECT_EQ(ix->FieldsSeq(), "A DESC, B");
+  // An index without options makes no rare part.
+  EXPECT_FALSE(ix->HasRare());
   auto* ix2 = dynamic_cast<TIdxData*>(model.Idx.FindObject("IX2"));
   ASSERT_NE(ix2, nullptr);
   EXPECT_EQ(ix2->Rare().FillFactor, 80);
