@@ -295,7 +295,7 @@ void TFldData::GetCharsetCollation(std::int32_t aCharsetID, const std::string& a
     }
     const std::string dbCharSet = Objs() ? IBserverOptions().DBCharSet() : std::string();
     if (CharSet == dbCharSet || (CharSet == "NONE" && dbCharSet.empty())) {
-      CharSet = "";
+      CharSet.clear();
       CharSetID = 0;
     }
   } else {
@@ -303,7 +303,7 @@ void TFldData::GetCharsetCollation(std::int32_t aCharsetID, const std::string& a
     CollationID = 0;
   }
   if (Computed()) {
-    CharSet = "";
+    CharSet.clear();
     CharSetID = 0;
     SetCollation({});
     CollationID = 0;

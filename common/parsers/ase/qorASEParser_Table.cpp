@@ -247,7 +247,7 @@ void TASEParser::ReadConstraintClause(bool aAdd, std::unique_ptr<TCtrData> aCtr,
 
 std::string TASEParser::ParseFileGroup() {
   std::string group;
-  if (Sy == syOn && !ReadFileGroupName(group)) group.clear();
+  if (Sy == syOn) ReadFileGroupName(group);
   // The segment named default is where a table goes without ON.
   if (SameText(group, "default")) group.clear();
   if (Objs && Objs->ASEServerOptions().ASECompareOptions().IgnoreFileGroup) group.clear();
