@@ -232,4 +232,19 @@ std::string TMySQLTableOptions::Def() const {
   return s;
 }
 
+bool TMySQLTableOptions::SameAs(const TMySQLTableOptions& aOther) const {
+  return Engine == aOther.Engine && AutoIncrement == aOther.AutoIncrement && AvgRowLength == aOther.AvgRowLength &&
+         CheckSum == aOther.CheckSum && DelayKeyWrite == aOther.DelayKeyWrite && KeyBlockSize == aOther.KeyBlockSize &&
+         MaxRows == aOther.MaxRows && MinRows == aOther.MinRows && DefCollate == aOther.DefCollate &&
+         Comment == aOther.Comment && Connection == aOther.Connection && DataDirectory == aOther.DataDirectory &&
+         IndexDirectory == aOther.IndexDirectory && InsertMethod == aOther.InsertMethod &&
+         PackKeys == aOther.PackKeys && Password == aOther.Password && RowFormat == aOther.RowFormat &&
+         RaidType == aOther.RaidType && Union == aOther.Union && fDefCharSet == aOther.fDefCharSet;
+}
+
+std::size_t TMySQLTableOptions::Hash() const {
+  return (TListIndex::HashText(Engine.str(), true) * 31 + TListIndex::HashText(fDefCharSet.str(), true)) * 31 +
+         TListIndex::HashText(DefCollate.str(), true) + static_cast<std::size_t>(AutoIncrement);
+}
+
 }  // namespace qor

@@ -693,6 +693,9 @@ class TMySQLTableOptions : public TPersistentOptions {
   void AssignTo(TMySQLTableOptions& Dest) const { Dest.Assign(*this); }
   // The clauses after the closing parenthesis of CREATE TABLE, each on its own line.
   std::string Def() const;
+  // What tables share their options by (TSharedPartOf).
+  bool SameAs(const TMySQLTableOptions& aOther) const;
+  std::size_t Hash() const;
 
  private:
   TSharedText fDefCharSet;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bitset>
 #include <cstdint>
@@ -497,6 +498,67 @@ class TRarePartOf {
 
  private:
   std::unique_ptr<T> p_;
+};
+
+// Like TRarePartOf, for a part that many objects hold alike (the options a
+// dump writes on every table): objects whose parts are equal share one copy
+// once Share() is called, and an object that edits a shared copy gets its
+// own first. T gives SameAs(const T&) and Hash() for Share.
+template <class T>
+class TSharedPartOf {
+ public:
+  TSharedPartOf() = default;
+  TSharedPartOf(const TSharedPartOf&) = delete;
+  TSharedPartOf& operator=(const TSharedPartOf&) = delete;
+  ~TSharedPartOf() { Release(std::exchange(p_, nullptr)); }
+
+  const T& Get() const {
+    static const T kDefaults;
+    return p_ ? p_->Value : kDefaults;
+  }
+  T& Edit() {
+    if (!p_) {
+      p_ = std::make_unique<TBlock>().release();
+    } else if (p_->Refs.load(std::memory_order_acquire) > 1) {
+      auto own = std::make_unique<TBlock>(p_->Value);
+      Release(std::exchange(p_, own.release()));
+    }
+    return p_->Value;
+  }
+  bool Made() const { return p_ != nullptr; }
+  // Shares the part with an equal one this thread shared lately.
+  void Share() {
+    if (!p_) return;
+    constexpr std::size_t kRecent = 16;
+    struct TRecent {
+      std::array<TBlock*, kRecent> Blocks{};
+      ~TRecent() {
+        for (TBlock* block : Blocks) Release(block);
+      }
+    };
+    thread_local TRecent tRecent;
+    TBlock*& recent = tRecent.Blocks[p_->Value.Hash() & (kRecent - 1)];
+    if (recent == p_) return;
+    if (recent && recent->Value.SameAs(p_->Value)) {
+      recent->Refs.fetch_add(1, std::memory_order_relaxed);
+      Release(std::exchange(p_, recent));
+      return;
+    }
+    p_->Refs.fetch_add(1, std::memory_order_relaxed);
+    Release(std::exchange(recent, p_));
+  }
+
+ private:
+  struct TBlock {
+    TBlock() = default;
+    explicit TBlock(const T& aValue) : Value(aValue) {}
+    std::atomic<std::uint32_t> Refs{1};
+    T Value;
+  };
+  static void Release(TBlock* aBlock) noexcept {
+    if (aBlock && aBlock->Refs.fetch_sub(1, std::memory_order_acq_rel) == 1) std::unique_ptr<TBlock> gone(aBlock);
+  }
+  TBlock* p_ = nullptr;
 };
 
 // ---- named list ------------------------------------------------------------

@@ -985,15 +985,6 @@ void TSorvane::InitObjCreated() {
 
 namespace {
 
-// When exactly one side has a value, the other receives it.
-template <class TText>
-void FillEither(TText& a, TText& b) {
-  if (a.empty() && !b.empty())
-    a = b;
-  else if (!a.empty() && b.empty())
-    b = a;
-}
-
 // When exactly one side has a value, it is dropped.
 void ClearOneSided(TRareString& a, TRareString& b) {
   if (a.empty() != b.empty()) {
@@ -1013,20 +1004,19 @@ void AlignMySQL(TCustomObjs& master) {
     auto* tbl = entry.Obj.get();
     auto* ref = tbl ? ObjAs<TTblData>(tbl->RefObj()) : nullptr;
     if (!ref) continue;
-    TMySQLTableOptions& m = tbl->EditMySQLOptions();
-    TMySQLTableOptions& t = ref->EditMySQLOptions();
-    FillEither(m.Engine, t.Engine);
+    // Tables share equal options: a side is edited only where it changes.
+    if (tbl->MySQLOptions().Engine.empty() != ref->MySQLOptions().Engine.empty()) {
+      const auto [to, from] = tbl->MySQLOptions().Engine.empty() ? std::pair{tbl, ref} : std::pair{ref, tbl};
+      to->EditMySQLOptions().Engine = from->MySQLOptions().Engine;
+    }
     // A side that names no set takes the other's set and collation; an
     // empty collation of a named set is the set's default, which differs
     // from the other's named one.
-    if (m.DefCharSet().empty() != t.DefCharSet().empty()) {
-      if (m.DefCharSet().empty()) {
-        m.SetDefCharSet(t.DefCharSet());
-        m.DefCollate = t.DefCollate;
-      } else {
-        t.SetDefCharSet(m.DefCharSet());
-        t.DefCollate = m.DefCollate;
-      }
+    if (tbl->MySQLOptions().DefCharSet().empty() != ref->MySQLOptions().DefCharSet().empty()) {
+      const auto [to, from] = tbl->MySQLOptions().DefCharSet().empty() ? std::pair{tbl, ref} : std::pair{ref, tbl};
+      TMySQLTableOptions& edited = to->EditMySQLOptions();
+      edited.SetDefCharSet(from->MySQLOptions().DefCharSet());
+      edited.DefCollate = from->MySQLOptions().DefCollate;
     }
     // A column's BINARY is its table's binary collation, once the table's
     // character set is known from either side.

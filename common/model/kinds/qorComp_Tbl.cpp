@@ -909,7 +909,7 @@ std::string TTblData::MySQLCreateDef(bool aMarkCreated) const {
     }
     s += "(" + JoinLines(items, ",\r\n") + ")";
   }
-  s += Rare().MySQLOptions.Def();
+  s += MySQLOptions().Def();
   if (const std::string& partitions = Rare().Partition1; !partitions.empty()) s += "\r\nPARTITION BY " + partitions;
   return s;
 }

@@ -641,7 +641,6 @@ class TTblData : public TDbObj {
   // dialects. These live in a part made on first write; reading a table
   // without one gives the defaults.
   struct TRarePart {
-    TMySQLTableOptions MySQLOptions;
     TTableSpace TblSpace;
     TRareString ExternalFile;
     TRareString AsSelect;
@@ -666,8 +665,12 @@ class TTblData : public TDbObj {
   bool HasRare() const { return fRare.Made(); }
   const TTableSpace& TblSpace() const { return Rare().TblSpace; }
   TTableSpace& EditTblSpace() { return EditRare().TblSpace; }
-  const TMySQLTableOptions& MySQLOptions() const { return Rare().MySQLOptions; }
-  TMySQLTableOptions& EditMySQLOptions() { return EditRare().MySQLOptions; }
+  // A MySQL table's options: a dump writes the same few on every table, so
+  // the tables whose options are equal share them once the parser has read
+  // them (ShareMySQLOptions); an edit gives the table its own copy.
+  const TMySQLTableOptions& MySQLOptions() const { return fMySQLOptions.Get(); }
+  TMySQLTableOptions& EditMySQLOptions() { return fMySQLOptions.Edit(); }
+  void ShareMySQLOptions() { fMySQLOptions.Share(); }
   // The type a typed table (PostgreSQL) or an object table (Oracle) is of.
   const std::string& OfType() const { return Rare().OfType; }
   void SetOfType(const std::string& aValue) {
@@ -704,7 +707,10 @@ class TTblData : public TDbObj {
   bool fSkipComputedDef : 1 = false;
   bool fUpdFldPos : 1 = false;
   TRarePartOf<TRarePart> fRare;
+  TSharedPartOf<TMySQLTableOptions> fMySQLOptions;
 };
+// A table takes twelve 16-byte steps of the arena.
+static_assert(sizeof(TTblData) <= 192);
 
 class TPblData;
 

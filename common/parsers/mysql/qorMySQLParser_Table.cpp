@@ -173,11 +173,16 @@ void TMySQLParser::ParseCreateTable(TTblData* aTbl) {
 }
 
 void TMySQLParser::NormalizeCharSets(TTblData* aTbl) {
-  TMySQLTableOptions& options = aTbl->EditMySQLOptions();
-  std::string charSet = options.DefCharSet(), collation = options.DefCollate;
+  const TMySQLTableOptions& read = aTbl->MySQLOptions();
+  std::string charSet = read.DefCharSet(), collation = read.DefCollate;
   NormalizeMySQLCharSet(charSet, collation);
-  options.SetDefCharSet(charSet);
-  options.DefCollate = collation;
+  if (charSet != read.DefCharSet() || collation != read.DefCollate) {
+    TMySQLTableOptions& options = aTbl->EditMySQLOptions();
+    options.SetDefCharSet(charSet);
+    options.DefCollate = collation;
+  }
+  // The tables of a dump mostly have the same options.
+  aTbl->ShareMySQLOptions();
   for (auto& entry : aTbl->Flds) {
     TFldData* fld = entry.Obj.get();
     if (fld && fld->Binary) {

@@ -501,6 +501,34 @@ TEST_F(MySQLParserTest, KeysAndTypesAsTheServerKeepsThem) {
   EXPECT_EQ(indexes, (std::vector<std::string>{"c.ix3:p3", "c.k4:p4,p1", "c.named:p1", "c.p2:p2", "c.p5:p5"}));
 }
 
+// A dump writes the same options on every table: the tables share one copy,
+// and a table whose options change afterwards gets its own.
+TEST_F(MySQLParserTest, TablesOfEqualOptionsShareThem) {
+  Parse(
+      "CREATE TABLE a (id INT) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;\n"
+      "CREATE TABLE b (id INT) ENGINE=InnoDB AUTO_INCREMENT=7 DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;\n"
+      "CREATE TABLE c (id INT) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;\n"
+      "CREATE TABLE d (id INT) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;\n"
+      "ALTER TABLE b AUTO_INCREMENT = 100;\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  const TTblData* a = model.GetTable("a");
+  const TTblData* b = model.GetTable("b");
+  const TTblData* c = model.GetTable("c");
+  const TTblData* d = model.GetTable("d");
+  ASSERT_TRUE(a && b && c && d);
+  // utf8mb4 alone names the set's default collation, as the server keeps it.
+  EXPECT_EQ(&a->MySQLOptions(), &d->MySQLOptions());
+  EXPECT_NE(&a->MySQLOptions(), &c->MySQLOptions());
+  EXPECT_EQ(c->MySQLOptions().Engine, "MyISAM");
+  EXPECT_EQ(a->MySQLOptions().Engine, "InnoDB");
+  // The ALTER gave b a copy of its own: a keeps its counter.
+  EXPECT_NE(&a->MySQLOptions(), &b->MySQLOptions());
+  EXPECT_EQ(b->MySQLOptions().AutoIncrement, 100);
+  EXPECT_EQ(a->MySQLOptions().AutoIncrement, 0);
+  EXPECT_EQ(b->MySQLOptions().DefCollate, a->MySQLOptions().DefCollate);
+  EXPECT_FALSE(a->HasRare());
+}
+
 TEST_F(MySQLParserTest, AlterTable) {
   Parse(
       "CREATE TABLE t (id INT NOT NULL, c VARCHAR(10));\n"
