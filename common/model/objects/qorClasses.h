@@ -507,7 +507,7 @@ class TDbObj : public TObject {
 
   // ---- plain properties
   // A body: most objects of a large model are columns without one.
-  const std::string& Body() const { return fRareTexts.Get().Body; }
+  const std::string& Body() const { return fRareTexts.Get().Body.str(); }
   void SetBody(const std::string& aValue) { SetRareText(&TRareTexts::Body, aValue); }
   const std::string& Description() const { return fRareTexts.Get().Description; }
   void SetDescription(const std::string& aValue) { SetRareText(&TRareTexts::Description, aValue); }
@@ -722,7 +722,9 @@ class TDbObj : public TObject {
   // definition texts, no rules and no image of their own): a part made on
   // first write, read as empty until then.
   struct TRareTexts {
-    TRareString Body;
+    // Shared: the defaults of a script's columns, each a constraint of its
+    // own in some dialects, are a handful of texts repeated all over it.
+    TSharedText Body;
     TRareString SysName;
     TRareString Text;
     TRareString Description;
