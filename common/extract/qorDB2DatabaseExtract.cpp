@@ -229,8 +229,16 @@ std::vector<std::string> TDB2DBExtract::IndexColumns(std::string aColNames) {
 void TDB2DBExtract::ExtractIndexes() {
   DoLogNextLine("Extracting indexes...");
   TCustomObjs* model = Model();
+  // NULLKEYS came with DB2 10.5: an older catalog has no such column, and
+  // every index of it keeps an entry for a row of null keys.
+  TQORQuery& probe = OpenLines({"select c.colname", "from syscat.columns c",
+                                "where c.tabschema = 'SYSCAT' and c.tabname = 'INDEXES' and c.colname = 'NULLKEYS'"});
+  const bool nullKeys = !probe.Eof();
+  CloseQuery();
   TQORQuery& q = OpenLines({"select i.indschema, i.indname, i.tabschema, i.tabname, i.colnames,",
-                            "i.colcount, i.unique_colcount, i.remarks, i.reverse_scans", "from syscat.indexes i",
+                            std::string("i.colcount, i.unique_colcount, i.remarks, i.reverse_scans") +
+                                (nullKeys ? ", i.nullkeys" : ""),
+                            "from syscat.indexes i",
                             "left join syscat.tabconst c on c.constname = i.indname and",
                             "                               c.tabschema = i.tabschema and",
                             "                               c.tabname = i.tabname",
@@ -248,6 +256,9 @@ void TDB2DBExtract::ExtractIndexes() {
     }
     idx->Unique = Str(q, "COLCOUNT") == Str(q, "UNIQUE_COLCOUNT");
     idx->AllowReverseScans = Str(q, "REVERSE_SCANS") == "Y";
+    // 'N' excludes the null keys; 'Y', and a row without the column, keeps them.
+    const TField* nulls = q.FindField("NULLKEYS");
+    idx->ExcludeNullKeys = nulls && nulls->AsString() == "N";
     const std::string name = idx->ObjName();
     FileObj(std::move(idx), name);
   }

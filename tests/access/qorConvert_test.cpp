@@ -675,6 +675,41 @@ TEST_F(Convert, ForeignKeyActionsTheTargetSupportsStay) {
   }
 }
 
+// DB2's EXCLUDE NULL KEYS has no like in any target (PostgreSQL's NULLS
+// NOT DISTINCT is another thing): the index has an entry for every row
+// there, and a warning names it; an index that keeps its null keys is
+// named in none.
+TEST_F(Convert, AnIndexThatExcludesNullKeysCoversEveryRowInEachTarget) {
+  const std::pair<TDatabaseType, std::string> targets[] = {{dbPostgreSQL, "PostgreSQL"},
+                                                           {dbMySQL, "MySQL"},
+                                                           {dbInterBase, "Firebird"},
+                                                           {dbMSSQL, "MS SQL Server"},
+                                                           {dbSybaseASA, "Sybase ASA"}};
+  for (const auto& [type, name] : targets) {
+    SCOPED_TRACE(name);
+    Wire(dbDB2, type);
+    M().Clear();
+    Table(M(), "T", {{.Name = "A"}, {.Name = "B"}});
+    TIdxData* excluding = Index(M(), "IX_A", "T", {"A"});
+    excluding->Unique = true;
+    excluding->ExcludeNullKeys = true;
+    TIdxData* keeping = Index(M(), "IX_B", "T", {"B"});
+    ASSERT_TRUE(cmp.ExtractDatabases());
+    EXPECT_FALSE(excluding->ExcludeNullKeys);
+    EXPECT_FALSE(excluding->HasRare());
+    EXPECT_FALSE(excluding->CompExclude);
+    EXPECT_FALSE(keeping->CompExclude);
+    std::vector<std::string> named;
+    for (const std::string& w : Warnings())
+      if (w.find("NULL KEYS") != std::string::npos) named.push_back(w);
+    ASSERT_EQ(named.size(), 1u) << JoinLines(Warnings());
+    EXPECT_NE(named[0].find("IX_A of T"), std::string::npos) << named[0];
+    EXPECT_NE(named[0].find("its EXCLUDE NULL KEYS is not carried into " + name + "; it has an entry for every row"),
+              std::string::npos)
+        << named[0];
+  }
+}
+
 // ---- PostgreSQL target ---------------------------------------------------------------------
 
 TEST_F(Convert, FirebirdMasterToPostgreSQL) {

@@ -15,7 +15,9 @@
 //   SYSCAT.COLIDENTATTRIBUTES (r0009872: START, INCREMENT, MINVALUE,
 //   MAXVALUE as DECIMAL(31,0), CYCLE 'Y'/'N', CACHE INTEGER),
 //   SYSCAT.INDEXES (r0001047: COLNAMES "+COL-COL", COLCOUNT,
-//   UNIQUE_COLCOUNT -1 for a non-unique index, REVERSE_SCANS 'Y'/'N'),
+//   UNIQUE_COLCOUNT -1 for a non-unique index, REVERSE_SCANS 'Y'/'N',
+//   NULLKEYS 'Y'/'N' from DB2 10.5 on; SYSCAT.COLUMNS tells whether the
+//   view has that column),
 //   SYSCAT.TABCONST (TYPE 'P', 'U', 'F', 'K'), SYSCAT.KEYCOLUSE (COLSEQ
 //   from 1), SYSCAT.REFERENCES (DELETERULE 'A','C','N','R'; UPDATERULE
 //   'A','R'), SYSCAT.TRIGGERS (TEXT the full CREATE TRIGGER, TRIGTIME
@@ -63,6 +65,9 @@ using Row = std::vector<TDataValue>;
 // The catalog of one DB2 database, per catalog query; the per-object
 // queries are answered by the outer row's names.
 struct DB2Catalog {
+  // SYSCAT.INDEXES has NULLKEYS (DB2 10.5 and later); an older catalog
+  // gives the same index rows without it.
+  bool NullKeysColumn = true;
   std::vector<Row> Tables, Views, Procedures, Triggers, Indexes, PrimaryKeys, Uniques, References;
   std::map<std::string, std::vector<Row>> TableColumns, ViewColumns, KeyColumns, RefColumns;
 
@@ -86,10 +91,19 @@ struct DB2Catalog {
     if (s.starts_with("Select o.procschema")) return rows({"PROCSCHEMA", "PROCNAME"}, Procedures);
     if (s.starts_with("select o.trigschema"))
       return rows({"TRIGSCHEMA", "TRIGNAME", "TABSCHEMA", "TABNAME", "TEXT", "TRIGTIME", "TRIGEVENT", "REMARKS"}, Triggers);
-    if (s.starts_with("select i.indschema"))
-      return rows({"INDSCHEMA", "INDNAME", "TABSCHEMA", "TABNAME", "COLNAMES", "COLCOUNT", "UNIQUE_COLCOUNT", "REMARKS",
-                   "REVERSE_SCANS"},
-                  Indexes);
+    if (s.starts_with("select c.colname\r\nfrom syscat.columns c\r\nwhere c.tabschema = 'SYSCAT'"))
+      return rows({"COLNAME"}, NullKeysColumn ? std::vector<Row>{{V("NULLKEYS")}} : std::vector<Row>{});
+    if (s.starts_with("select i.indschema")) {
+      std::vector<std::string> cols{"INDSCHEMA", "INDNAME", "TABSCHEMA", "TABNAME", "COLNAMES", "COLCOUNT",
+                                    "UNIQUE_COLCOUNT", "REMARKS", "REVERSE_SCANS"};
+      if (s.find("i.nullkeys") == std::string::npos) {
+        std::vector<Row> older;
+        for (const Row& r : Indexes) older.emplace_back(r.begin(), r.begin() + static_cast<std::ptrdiff_t>(cols.size()));
+        return rows(std::move(cols), older);
+      }
+      cols.push_back("NULLKEYS");
+      return rows(std::move(cols), Indexes);
+    }
     if (s.starts_with("select o.constname"))
       return rows({"CONSTNAME", "TABSCHEMA", "TABNAME", "REMARKS"},
                   s.find("o.type = 'P'") != std::string::npos ? PrimaryKeys : Uniques);
@@ -141,7 +155,8 @@ DB2Catalog DB2Shop() {
                  V("CREATE TRIGGER SHOP.ORDERS_BI NO CASCADE BEFORE INSERT ON SHOP.ORDERS\n"
                    "REFERENCING NEW AS N FOR EACH ROW MODE DB2SQL\nSET N.CODE = UPPER(N.CODE)"),
                  V("B"), V("I"), Null()}};
-  c.Indexes = {{V("SHOP"), V("IX_ORDERS_CUST"), V("SHOP"), V("ORDERS"), V("+CUST_ID+QTY"), V(2), V(-1), Null(), V("Y")}};
+  c.Indexes = {{V("SHOP"), V("IX_ORDERS_CUST"), V("SHOP"), V("ORDERS"), V("+CUST_ID+QTY"), V(2), V(-1), Null(), V("Y"),
+                V("Y")}};
   c.PrimaryKeys = {{V("PK_CUSTOMERS"), V("SHOP"), V("CUSTOMERS"), V("The customers' key")},
                    {V("SQL141214101500123"), V("SHOP"), V("ORDERS"), Null()}};
   c.Uniques = {{V("UQ_CUSTOMERS_NAME"), V("SHOP"), V("CUSTOMERS"), Null()}};
@@ -216,8 +231,10 @@ TEST_F(DB2Recorded, QueryTextsAreSentLineByLineInReaderOrder) {
       "select o.trigschema, o.trigname, o.tabschema, o.tabname, o.text,\no.trigtime, o.trigevent, o.remarks\n"
       "from syscat.triggers o\nwhere " +
           Filter("o.trigschema"),
+      "select c.colname\nfrom syscat.columns c\n"
+      "where c.tabschema = 'SYSCAT' and c.tabname = 'INDEXES' and c.colname = 'NULLKEYS'",
       "select i.indschema, i.indname, i.tabschema, i.tabname, i.colnames,\n"
-      "i.colcount, i.unique_colcount, i.remarks, i.reverse_scans\nfrom syscat.indexes i\n"
+      "i.colcount, i.unique_colcount, i.remarks, i.reverse_scans, i.nullkeys\nfrom syscat.indexes i\n"
       "left join syscat.tabconst c on c.constname = i.indname and\n"
       "                               c.tabschema = i.tabschema and\n"
       "                               c.tabname = i.tabname\nwhere " +
@@ -388,6 +405,36 @@ TEST_F(DB2Recorded, ColumnsKeysAndReferencesOfTheShop) {
   EXPECT_EQ(Model().ConnectionOptions().DatabaseName, "SHOPDB");
   EXPECT_EQ(Model().ConnectionOptions().HostName, "db2host");
   EXPECT_EQ(Model().ConnectionOptions().UserName, "db2inst1");
+}
+
+// NULLKEYS 'N' is an index that excludes null keys, written so; 'Y' is the
+// default. A catalog before DB2 10.5 has no such column: the index query
+// does not name it, and its indexes keep their null keys.
+TEST_F(DB2Recorded, NullKeysOfTheCatalogAndOfAnOlderOne) {
+  struct Case {
+    bool Column;
+    const char* NullKeys;
+    bool Exclude;
+  };
+  const Case cases[] = {{true, "N", true}, {true, "Y", false}, {false, "N", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Column ? "10.5: " : "older: ") + c.NullKeys);
+    DB2Catalog shop = DB2Shop();
+    shop.NullKeysColumn = c.Column;
+    shop.Indexes[0].back() = V(c.NullKeys);
+    Serve(shop);
+    RecordedServer().Sent.clear();
+    ASSERT_TRUE(ex.ExtractDatabase()) << JoinLines(shown);
+    const auto indexes = std::find_if(RecordedServer().Sent.begin(), RecordedServer().Sent.end(),
+                                      [](const TSentQuery& q) { return q.SQL.starts_with("select i.indschema"); });
+    ASSERT_NE(indexes, RecordedServer().Sent.end());
+    EXPECT_EQ(indexes->SQL.find("i.nullkeys") != std::string::npos, c.Column);
+    ASSERT_EQ(Model().Idx.Count(), 1);
+    const TIdxData* index = Model().Idx.Objects(0);
+    EXPECT_EQ(index->ExcludeNullKeys, c.Exclude);
+    EXPECT_FALSE(index->HasRare());
+    EXPECT_EQ(index->Def().ends_with("ALLOW REVERSE SCANS\r\n  EXCLUDE NULL KEYS"), c.Exclude) << index->Def();
+  }
 }
 
 TEST_F(DB2Recorded, ReferentialRulesAndGeneratedNames) {

@@ -2,8 +2,9 @@
 // whole, each after what it calls, changed ones are replaced in place where
 // the server can (CREATE OR REPLACE keeps the signature) and dropped and
 // created where it cannot, all between --#SET TERMINATOR lines and under
-// the schema and path they were read under; and the
-// update script that creates a master, read back, is that master.
+// the schema and path they were read under; an index whose null keys
+// differ is dropped and created; and the update script that creates a
+// master, read back, is that master.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -257,4 +258,36 @@ TEST_F(DB2ScriptCompare, ARoutineTheScriptDropsIsGone) {
             "\n");
   EXPECT_EQ(Compare(master, target + update), "");
   EXPECT_EQ(Compare(master, master), "");
+}
+
+// An index that excludes null keys is another index than one that keeps
+// them: DB2 cannot alter it, so the update drops it and creates it as the
+// master has it, and the target plus the update reads as the master. Alike
+// (db2look's INCLUDE NULL KEYS is the default written out), they give
+// nothing to do.
+TEST_F(DB2ScriptCompare, AnIndexThatExcludesNullKeysIsMadeAnewWhereThatDiffers) {
+  const std::string excluding =
+      kTable + "CREATE UNIQUE INDEX S.IX_V ON S.T (V ASC) COMPRESS NO EXCLUDE NULL KEYS ALLOW REVERSE SCANS;\n";
+  const std::string including =
+      kTable + "CREATE UNIQUE INDEX \"S\".\"IX_V\" ON \"S\".\"T\"\n\t\t(\"V\" ASC)\n\t\tCOMPRESS NO \n"
+               "\t\tINCLUDE NULL KEYS ALLOW REVERSE SCANS;\n";
+  const std::string update = Compare(excluding, including);
+  EXPECT_EQ(update,
+            "/* Alter index (Drop, Create)... */\n"
+            "DROP INDEX S.IX_V;\n"
+            "\n"
+            "CREATE UNIQUE INDEX S.IX_V ON S.T(V)\n"
+            "  ALLOW REVERSE SCANS\n"
+            "  EXCLUDE NULL KEYS;\n"
+            "\n\n");
+  EXPECT_EQ(Compare(including, excluding),
+            "/* Alter index (Drop, Create)... */\n"
+            "DROP INDEX S.IX_V;\n"
+            "\n"
+            "CREATE UNIQUE INDEX S.IX_V ON S.T(V)\n"
+            "  ALLOW REVERSE SCANS;\n"
+            "\n\n");
+  EXPECT_EQ(Compare(excluding, including + update), "");
+  EXPECT_EQ(Compare(excluding, excluding), "");
+  EXPECT_EQ(Compare(including, kTable + "CREATE UNIQUE INDEX S.IX_V ON S.T (V) ALLOW REVERSE SCANS;\n"), "");
 }

@@ -424,7 +424,15 @@ void FitIndexes(TObjs& aModel, const TIndexAbilities& aAbilities, bool aSameFilt
       aWarn(name + ": its INCLUDE columns are not carried");
       idx->EditRare().IncludeCols.Clear();
     }
+    CoverNullKeys(*idx, aTarget, aWarn);
   }
+}
+
+void CoverNullKeys(TIdxData& aIdx, const std::string& aTarget, const TWarn& aWarn) {
+  if (!aIdx.ExcludeNullKeys) return;
+  aWarn("Index " + QualifiedName(aIdx.Schema(), aIdx.ObjName()) + " of " + aIdx.TblName.str() +
+        ": its EXCLUDE NULL KEYS is not carried into " + aTarget + "; it has an entry for every row");
+  aIdx.ExcludeNullKeys = false;
 }
 
 void LeaveOutComputedColumns(TObjs& aModel, const std::string& aTarget, const TWarn& aWarn) {

@@ -107,6 +107,11 @@ void DescToColumnOrder(TIdxData& aIdx);
 // A foreign-key action that the target's MS SQL Server version supports.
 TUDAction MSSQLAction(TUDAction aAction, TMSSQLServerVersionType aVersion);
 
+// DB2's EXCLUDE NULL KEYS, which no target has (PostgreSQL's NULLS NOT
+// DISTINCT is another thing): the index has an entry for every row, and
+// aWarn names it.
+void CoverNullKeys(TIdxData& aIdx, const std::string& aTarget, const TWarn& aWarn);
+
 // What a target's indexes can hold besides columns.
 struct TIndexAbilities {
   bool Expressions = false;  // an expression in place of a column
@@ -117,7 +122,8 @@ struct TIndexAbilities {
 // The master's indexes fitted to a target of aAbilities, each change named
 // through aWarn: an index of an expression is left out; a filtered one
 // covers every row, or is left out when unique (it would refuse rows the
-// master takes); INCLUDE columns are left out; a FULLTEXT index is left out.
+// master takes); INCLUDE columns are left out; a FULLTEXT index is left out;
+// EXCLUDE NULL KEYS is left out (CoverNullKeys).
 // A filter is kept only where the master is of the target's family (aSameFilters),
 // or where aCarryFilter gives it in the target's words (the index's columns
 // already by their target names).

@@ -91,6 +91,7 @@ void TSorvane::ConvertMasterToASA() {
     if (!idx) continue;
     idx->SetOwnUser("DBA");
     DescToColumnOrder(*idx);
+    CoverNullKeys(*idx, "Sybase ASA", [this](const std::string& aText) { AddConversionWarning(aText); });
   }
 
   for (auto& entry : m->Ctr) {

@@ -125,10 +125,12 @@ void TSorvane::ConvertMasterToMSSQL() {
     tbl->SetDescription("");
   }
 
+  const TWarn warn = [this](const std::string& aText) { AddConversionWarning(aText); };
   for (auto& entry : m->Idx)
     if (auto* idx = entry.Obj.get()) {
       dboWhenNoSchema(*idx);
       DescToColumnOrder(*idx);
+      CoverNullKeys(*idx, "MS SQL Server", warn);
     }
 
   const TMSSQLServerVersionType version = tg->MSSQLServerOptions().SQLServerVersion;

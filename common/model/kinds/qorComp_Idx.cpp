@@ -149,7 +149,8 @@ bool TIdxData::SameTextsAs(const TIdxData& aOther) const {
   const bool sameFlags = Unique == o.Unique && Bitmap == o.Bitmap && Desc == o.Desc && Clustered == o.Clustered &&
                          Primary == o.Primary && Xml == o.Xml && NoLogging == o.NoLogging &&
                          Compress == o.Compress && NoCompress == o.NoCompress && FullText == o.FullText &&
-                         Spatial == o.Spatial && AllowReverseScans == o.AllowReverseScans;
+                         Spatial == o.Spatial && AllowReverseScans == o.AllowReverseScans &&
+                         ExcludeNullKeys == o.ExcludeNullKeys;
   if (!sameFlags || ObjName() != o.ObjName() || TblName != o.TblName || Schema() != o.Schema() ||
       OwnUser() != o.OwnUser() || Body() != o.Body() || !SameNames(Flds, o.Flds))
     return false;

@@ -92,6 +92,10 @@ class TIdxData : public TDbObj {
   bool FullText : 1 = false;
   bool Spatial : 1 = false;
   bool AllowReverseScans : 1 = false;
+  // DB2: EXCLUDE NULL KEYS, no entry for a row whose key columns are all
+  // null (a unique index then takes any number of such rows). A bit of its
+  // own: db2look writes INCLUDE NULL KEYS or this on every index.
+  bool ExcludeNullKeys : 1 = false;
   // A master index of a pair that the creation pass made anew (its target
   // went with a column it covers): the alteration pass leaves it alone once.
   bool MadeAnew : 1 = false;

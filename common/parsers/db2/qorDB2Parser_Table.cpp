@@ -689,6 +689,20 @@ void TDB2Parser::ParseCreateIndex() {
   idx->TblName = IdentObjName;
   Check(syLParen);
   ReadColumnList(&idx->Flds);
+  // What the server takes after the columns, in any order (db2look writes
+  // INCLUDE NULL KEYS before ALLOW REVERSE SCANS): the storage, read with
+  // its arguments and passed over, and whether rows of null keys have
+  // entries. What the model cannot hold, and any word the server does not
+  // take here, is refused: passed over, it would read as another index.
+  auto integer = [this] {
+    NextSym();
+    Check(syIntegerValue);
+    NextSym();
+  };
+  auto refuse = [this](const std::string& aMsg) {
+    ErrMsg(aMsg);
+    SkipStatement();
+  };
   while (Sy != syTerminator && !(Sy == syEOF && AtEnd()) && !IsStatementStart()) {
     if (Sy == syAllow || Sy == syDisallow) {
       idx->AllowReverseScans = Sy == syAllow;
@@ -697,18 +711,68 @@ void TDB2Parser::ParseCreateIndex() {
       NextSym();
       MustBe("SCANS");
       NextSym();
-    } else if (IsWord("INCLUDE")) {
+    } else if (IsWord("INCLUDE") || IsWord("EXCLUDE")) {
+      const bool exclude = IsWord("EXCLUDE");
       NextSym();
-      // INCLUDE NULL KEYS, which db2look writes on every index, is the
-      // server's default and names no columns: only a column list makes the
-      // index's rare part.
-      if (Sy == syLParen) ReadColumnList(&idx->EditRare().IncludeCols);
-    } else if (Sy == syCluster) {
+      if (!exclude && Sy == syLParen) {
+        ReadColumnList(&idx->EditRare().IncludeCols);
+      } else {
+        // INCLUDE NULL KEYS, which db2look writes on every index, is the
+        // server's default: only a column list makes the index's rare part.
+        Check(syNull);
+        NextSym();
+        MustBe("KEYS");
+        NextSym();
+        idx->ExcludeNullKeys = exclude;
+      }
+    } else if (Sy == syCluster || IsWord("PARTITIONED")) {
       NextSym();
+    } else if (Sy == syNot) {
+      NextSym();
+      MustBe("PARTITIONED");
+      NextSym();
+    } else if (Sy == syIn) {
+      // The table space of a partitioned table's nonpartitioned index.
+      NextSym();
+      if (!IsNameSymbol()) Check(syIdent);
+      NextSym();
+    } else if (IsWord("PCTFREE") || IsWord("MINPCTUSED")) {
+      integer();
+    } else if (IsWord("LEVEL2")) {
+      NextSym();
+      MustBe("PCTFREE");
+      integer();
+    } else if (IsWord("PAGE")) {
+      NextSym();
+      MustBe("SPLIT");
+      NextSym();
+      if (!IsWord("SYMMETRIC") && !IsWord("HIGH") && !IsWord("LOW")) ErrMsg("Must be: SYMMETRIC / HIGH / LOW");
+      NextSym();
+    } else if (IsWord("COLLECT")) {
+      NextSym();
+      if (IsWord("SAMPLED") || IsWord("UNSAMPLED")) {
+        NextSym();
+        MustBe("DETAILED");
+      }
+      if (IsWord("DETAILED")) NextSym();
+      MustBe("STATISTICS");
+      NextSym();
+    } else if (IsWord("COMPRESS")) {
+      NextSym();
+      if (Sy != syNo && !IsWord("YES")) ErrMsg("Must be: YES / NO");
+      NextSym();
+    } else if (IsWord("GENERATE")) {
+      refuse("Not supported: an index over XML (GENERATE KEY USING XMLPATTERN)");
+      return;
+    } else if (IsWord("EXTEND")) {
+      refuse("Not supported: an index extension (EXTEND USING)");
+      return;
+    } else if (IsWord("SPECIFICATION")) {
+      refuse("Not supported: the specification of a data source's index (SPECIFICATION ONLY)");
+      return;
     } else {
-      // PCTFREE, MINPCTUSED, PAGE SPLIT, COLLECT STATISTICS, COMPRESS and
-      // the like: storage, not structure.
-      NextSym();
+      refuse("Unknown CREATE INDEX option: " + SymbolText());
+      return;
     }
   }
   DoLogNextLine("Index: " + idx->ObjName());

@@ -340,6 +340,7 @@ TEST(IndexEquality, SameTextsOnlyForEqualTexts) {
       {"full text", [](TIdxData& x) { x.FullText = true; }},
       {"spatial", [](TIdxData& x) { x.Spatial = true; }},
       {"reverse scans", [](TIdxData& x) { x.AllowReverseScans = true; }},
+      {"null keys excluded", [](TIdxData& x) { x.ExcludeNullKeys = true; }},
       {"where", [](TIdxData& x) { x.EditRare().WhereCond = "A > 0"; }},
       {"index type", [](TIdxData& x) { x.EditRare().IndexType = "gist"; }},
   };

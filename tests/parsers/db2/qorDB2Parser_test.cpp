@@ -240,6 +240,100 @@ TEST_F(DB2ParserTest, Indexes) {
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
+// What the server takes after an index's columns, each option alone and
+// in db2look's order: the storage is read with its arguments and makes no
+// rare part, EXCLUDE NULL KEYS is the index's bit (INCLUDE NULL KEYS the
+// default), and the statement after is read.
+TEST_F(DB2ParserTest, IndexOptionsAreReadAsTheServerTakesThem) {
+  struct Case {
+    const char* options;
+    bool exclude;
+  };
+  const Case cases[] = {
+      {"PARTITIONED", false},
+      {"NOT PARTITIONED IN \"TS1\"", false},
+      {"IN TS1", false},
+      {"CLUSTER", false},
+      {"PCTFREE 10 LEVEL2 PCTFREE 5", false},
+      {"MINPCTUSED 20", false},
+      {"ALLOW REVERSE SCANS", false},
+      {"DISALLOW REVERSE SCANS", false},
+      {"PAGE SPLIT SYMMETRIC", false},
+      {"PAGE SPLIT HIGH", false},
+      {"PAGE SPLIT LOW", false},
+      {"COLLECT STATISTICS", false},
+      {"COLLECT DETAILED STATISTICS", false},
+      {"COLLECT SAMPLED DETAILED STATISTICS", false},
+      {"COLLECT UNSAMPLED DETAILED STATISTICS", false},
+      {"COMPRESS YES", false},
+      {"COMPRESS NO", false},
+      {"INCLUDE NULL KEYS", false},
+      {"EXCLUDE NULL KEYS", true},
+      {"exclude null keys", true},
+      {"\n\t\tPCTFREE 10 MINPCTUSED 10\n\t\tCOMPRESS NO \n\t\tEXCLUDE NULL KEYS ALLOW REVERSE SCANS", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    model.Clear();
+    parser.MsgManager()->Clear();
+    Parse(std::string("CREATE INDEX S.IX ON S.T (A ASC) ") + c.options + ";\nCREATE TABLE S.NEXT (X INT);\n");
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+    const TIdxData* idx = model.GetIndex("S.IX");
+    ASSERT_NE(idx, nullptr);
+    EXPECT_EQ(idx->ExcludeNullKeys, c.exclude);
+    EXPECT_FALSE(idx->HasRare());
+    EXPECT_NE(model.GetTable("S.NEXT"), nullptr);
+  }
+}
+
+// What the model cannot hold after an index's columns (an index over XML,
+// an index extension, a data source's index), and a word the server does
+// not take there, are refused at the word: the index is not filed. A
+// storage option without its argument is refused where it is missing.
+TEST_F(DB2ParserTest, IndexOptionsTheModelCannotHoldAreRefusedWhereTheyStand) {
+  struct Case {
+    const char* options;
+    const char* error;
+    int line;
+    int pos;
+    bool filed;
+  };
+  const Case cases[] = {
+      {"\n  GENERATE KEY USING XMLPATTERN '/order/@id' AS SQL DOUBLE",
+       "Not supported: an index over XML (GENERATE KEY USING XMLPATTERN)", 2, 11, false},
+      {"\n  GENERATE KEYS USING XMLPATTERN '//name' AS SQL VARCHAR(40)",
+       "Not supported: an index over XML (GENERATE KEY USING XMLPATTERN)", 2, 11, false},
+      {"PCTFREE 10\n  EXTEND USING GRID_EXT (10, 10)", "Not supported: an index extension (EXTEND USING)", 2, 9,
+       false},
+      {"\n  SPECIFICATION ONLY",
+       "Not supported: the specification of a data source's index (SPECIFICATION ONLY)", 2, 16, false},
+      {"COMPRESS NO\n  NOLOGGING", "Unknown CREATE INDEX option: NOLOGGING", 2, 12, false},
+      {"\n  WITH NO DATA", "Unknown CREATE INDEX option: WITH", 2, 7, false},
+      {"\n  COMPRESS ON", "Must be: YES / NO", 2, 14, true},
+      {"\n  PAGE SPLIT MIDDLE", "Must be: SYMMETRIC / HIGH / LOW", 2, 20, true},
+      {"\n  COLLECT SAMPLED STATISTICS", "Must be: DETAILED", 2, 29, true},
+      {"\n  PCTFREE TEN", "Missing: <Integer value>", 2, 14, true},
+      {"\n  EXCLUDE NULL KEY", "Must be: KEYS", 2, 19, true},
+      {"\n  INCLUDE KEYS", "Missing: NULL", 2, 15, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    model.Clear();
+    parser.MsgManager()->Clear();
+    Parse(std::string("CREATE INDEX S.IX ON S.T (A) ") + c.options + ";\nCREATE TABLE S.NEXT (X INT);\n");
+    const std::vector<std::string> errors = Errors();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0].rfind(c.error, 0), 0u) << errors[0];
+    const auto& first = *std::find_if(parser.MsgManager()->Messages().begin(), parser.MsgManager()->Messages().end(),
+                                      [](const auto& m) { return m->MsgType == TMsgType::mt_Err; });
+    EXPECT_TRUE(first->FileName.ends_with("script.sql")) << first->FileName;
+    EXPECT_EQ(first->PosY, c.line);
+    EXPECT_EQ(first->PosX, c.pos);
+    EXPECT_EQ(model.GetIndex("S.IX") != nullptr, c.filed);
+    EXPECT_NE(model.GetTable("S.NEXT"), nullptr);
+  }
+}
+
 TEST_F(DB2ParserTest, ViewTextsAreSplitIntoLinesOfAtMost79Characters) {
   std::string select = "SELECT";
   for (int i = 0; select.size() < 200; ++i) select += " COLUMN_" + std::to_string(i) + ",";
