@@ -4,9 +4,11 @@
 // it had not been read; a master set up otherwise than offered is read anew.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "ProcessTempDir.h"
 #include "model/objects/qorCompObj.h"
@@ -181,14 +183,23 @@ TEST_F(MasterAside, AMasterSetUpOtherwiseIsReadAfterTheTarget) {
 TEST_F(MasterAside, ManyReportsAndOneLongerThanAHeldBlockComeBackWhole) {
   // Thousands of tables report more than one block of held reports takes;
   // an index over thousands of columns logs a line longer than one block.
+  // The indexes over them in other orders share little with each other's
+  // lines: the reports pass what is held in memory, and the blocks after
+  // go to the temporary file.
   std::string master = "CREATE TABLE WIDE (";
-  std::string columns;
+  std::vector<std::string> names;
   for (int i = 0; i < 40000; ++i) {
-    const std::string name = "COLUMN_" + std::to_string(100000 + i);
-    master += (i ? ", " : "") + name + " INTEGER";
-    columns += (i ? ", " : "") + name;
+    names.push_back("COLUMN_" + std::to_string(100000 + i));
+    master += (i ? ", " : "") + names.back() + " INTEGER";
   }
-  master += ");\r\nCREATE INDEX IX_WIDE ON WIDE (" + columns + ");\r\n";
+  master += ");\r\n";
+  std::string columns;
+  for (int index = 0; index < 5; ++index) {
+    std::rotate(names.begin(), names.begin() + 7919, names.end());
+    columns.clear();
+    for (const std::string& name : names) columns += (columns.empty() ? "" : ", ") + name;
+    master += "CREATE INDEX IX_WIDE" + std::to_string(index) + " ON WIDE (" + columns + ");\r\n";
+  }
   for (int i = 0; i < 5000; ++i) master += "CREATE TABLE M" + std::to_string(100000 + i) + " (ID INTEGER);\r\n";
   const std::string path = Write("master.sql", master), target = Write("target.sql", "CREATE TABLE T1 (ID INTEGER);\r\n");
   const TOutcome inOrder = Run(path, target, false);

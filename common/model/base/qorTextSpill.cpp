@@ -58,7 +58,7 @@ bool WriteAll(int aFd, const char* aData, std::size_t aLength, std::uint64_t aOf
 }
 
 [[noreturn]] void ReadFailed(int aError) {
-  throw std::runtime_error(std::string("Cannot read the statement texts set aside in a temporary file: ") +
+  throw std::runtime_error(std::string("Cannot read the texts set aside in a temporary file: ") +
                            (aError ? std::strerror(aError) : "the file ends early"));
 }
 

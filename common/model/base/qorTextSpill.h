@@ -1,6 +1,7 @@
 // Texts set aside in a temporary file once those held in memory pass a
 // threshold: the update script of a schema made anew is about as large as
-// its input, and held whole in memory it set the program's peak.
+// its input, and held whole in memory it set the program's peak; so are
+// the reports of a side read aside, held until the other side is read.
 #pragma once
 
 #include <cstddef>

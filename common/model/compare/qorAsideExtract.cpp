@@ -7,11 +7,13 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <utility>
 
 #include "model/runtime/qorArena.h"
 #include "model/base/qorMsg.h"
+#include "model/base/qorTextSpill.h"
 #include "model/objects/qorCompObj.h"
 
 namespace qor {
@@ -37,7 +39,9 @@ struct TAsideExtraction::TReport {
 // one kind repeat most of the line before (a table's name, a statement's
 // words): a text is held as the first byte it starts with, the lengths of
 // the head and the tail it shares with the last text that started with
-// that byte, and the bytes between.
+// that byte, and the bytes between. Once they take more than a few
+// megabytes, each block filled goes to a temporary file (a side of 100 MB
+// held some 15 MB of reports), to be read back once, in its order.
 class TAsideExtraction::TReports {
  public:
   void Add(const TReport& aReport) {
@@ -45,11 +49,12 @@ class TAsideExtraction::TReports {
     // text's first byte and two more numbers.
     constexpr std::size_t kLongestHead = 1 + 4 * 5 + 1 + 2 * 5;
     const std::size_t size = kLongestHead + aReport.Text.size();
-    if (fBlocks.empty() || fBlocks.back().capacity() - fBlocks.back().size() < size) {
+    if (fBlocks.empty() || fBlocks.back().Bytes.capacity() - fBlocks.back().Bytes.size() < size) {
+      if (!fBlocks.empty()) SetAside(fBlocks.back());
       fBlocks.emplace_back();
-      fBlocks.back().reserve(std::max(kBlock, size));
+      fBlocks.back().Bytes.reserve(std::max(kBlock, size));
     }
-    std::string& block = fBlocks.back();
+    std::string& block = fBlocks.back().Bytes;
     // The head is put together here and appended at once.
     std::array<char, kLongestHead> bytes;
     char* at = bytes.data();
@@ -86,7 +91,9 @@ class TAsideExtraction::TReports {
   void ForEach(F&& aDo) const {
     std::array<std::string, 256> last;
     static const std::string kNoText;
-    for (const std::string& block : fBlocks) {
+    for (const THeld& held : fBlocks) {
+      const std::string readBack = held.At ? fSpill.Read(*held.At) : std::string();
+      const std::string& block = held.At ? readBack : held.Bytes;
       const char* at = block.data();
       const char* const end = at + block.size();
       while (at != end) {
@@ -118,6 +125,7 @@ class TAsideExtraction::TReports {
   // Frees what the reports held.
   void Clear() {
     fBlocks = {};
+    fSpill.Clear();
     fLast = {};
     fSenders.clear();
     fLastSender = 0;
@@ -176,7 +184,22 @@ class TAsideExtraction::TReports {
     return fLastSender;
   }
 
-  std::vector<std::string> fBlocks;
+  // A block of reports, in memory or where it lies in the file.
+  struct THeld {
+    std::string Bytes;
+    std::optional<std::uint64_t> At;
+  };
+  // Below its threshold, or where no file can be made or written, the
+  // blocks stay in memory.
+  void SetAside(THeld& aHeld) {
+    if (const std::optional<std::uint64_t> at = fSpill.Keep(aHeld.Bytes)) {
+      aHeld.At = at;
+      std::string().swap(aHeld.Bytes);
+    }
+  }
+
+  std::vector<THeld> fBlocks;
+  TTextSpill fSpill;
   // The last text held that started with each byte.
   std::array<std::string, 256> fLast;
   std::vector<TObject*> fSenders;
