@@ -360,6 +360,10 @@ void TSorvane::PairAndRender() {
 }
 
 void TSorvane::DoAfterExtract() {
+  // Both sides are read: what only reading needs goes before the models
+  // grow by what the comparison makes.
+  for (TCustomDBStructure* side : {fDBMaster, fDBTarget})
+    if (side && side->Objs()) side->Objs()->ReleaseGrantIndex();
   PairAndRender();
   AlignTargetSpecifics();
   // What the comparison would do again comes out the same unless the models

@@ -1255,6 +1255,9 @@ class TCustomObjs : public TObject {
   TDbObj* GrantToMergeInto(const TDbObj* aGrant);
   // Re-keys and re-sorts the grant list after merging changed grant texts.
   void SortGrants();
+  // Frees the index AddGrant keeps: it serves reading, and a model read
+  // whole needs it no more (it is made anew when asked for).
+  void ReleaseGrantIndex();
   // The grants filed of aObject (its name and signature as one) in aSchema to
   // aUser with aOption, revocations left out, found through the index
   // AddGrant keeps rather than by a pass over the list. A grant whose option

@@ -366,6 +366,12 @@ void TCustomObjs::SizeGrantIndex(std::size_t aGrants) {
   fGrantsFiled.reserve(aGrants);
 }
 
+void TCustomObjs::ReleaseGrantIndex() {
+  std::vector<TDbObjRef>().swap(fGrantsFiled);
+  std::vector<TGrantSlot>().swap(fGrantSlots);
+  fGrantsIndexed = -1;
+}
+
 void TCustomObjs::IndexGrants() {
   SizeGrantIndex(Gnt.Count());
   for (const auto& entry : std::as_const(Gnt))

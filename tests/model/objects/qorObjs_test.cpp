@@ -220,6 +220,21 @@ TEST(TCustomObjs, AddGrantFindsItsGrantWhateverHappenedToTheList) {
   old->GntObjName = oldName;
   EXPECT_NE(objs.AddGrant(std::move(old)), nullptr);
   EXPECT_FALSE(t7->Privilege.Contains(TGrantPrivilege::gntUpdate));
+  // With its index given back once the model was read, a later grant still
+  // merges into its own, and a grant of another object is still filed.
+  objs.ReleaseGrantIndex();
+  TGntData* t42 = nullptr;
+  for (const auto& entry : objs.Gnt)
+    if (entry.Obj && static_cast<TGntData*>(entry.Obj.get())->GntObjName == "T42")
+      t42 = static_cast<TGntData*>(entry.Obj.get());
+  ASSERT_NE(t42, nullptr);
+  auto late = Grant(objs, TGrantPrivilege::gntDelete);
+  late->GntObjName = "T42";
+  EXPECT_EQ(objs.AddGrant(std::move(late)), nullptr);
+  EXPECT_TRUE(t42->Privilege.Contains(TGrantPrivilege::gntDelete));
+  auto other = Grant(objs, TGrantPrivilege::gntSelect);
+  other->GntObjName = "T300";
+  EXPECT_NE(objs.AddGrant(std::move(other)), nullptr);
 }
 
 // Grants on one object share the texts they repeat (its name, a grantee):
