@@ -263,6 +263,9 @@ void TPGSQLParser::FoldSerialColumns() {
 }
 
 void TPGSQLParser::Link_Depend() {
+  // The files are read and their bodies with them: where each body lay is
+  // needed no more (one place per function, and the parser lives on).
+  std::unordered_map<const TDbObj*, TBodyPlace>().swap(fBodyPlaces);
   FoldSerialColumns();
   if (Objs) PGKeepOwnChildDefaults(*Objs);
   TCustomSQLParser::Link_Depend();
