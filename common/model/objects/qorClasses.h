@@ -2,6 +2,7 @@
 // every metadata object with its dependency links, and the database model base.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <istream>
 #include <iterator>
@@ -212,7 +213,10 @@ class TCustomSQLExec : public TComponent {
   // Where the statements' texts go once they are many (see TTextSpill).
   TTextSpill& TextSpill() { return fTextSpill; }
 
-  std::vector<std::unique_ptr<TStatement>> StatSeq;
+  // A deque, not a vector: a schema made anew makes hundreds of thousands
+  // of statements, and a vector moving to twice its room near the end of
+  // a comparison held both copies at the run's peak.
+  std::deque<std::unique_ptr<TStatement>> StatSeq;
   std::int32_t Line = 0;
   // PostgreSQL: the schemas a search path names after the current schema
   // (those of the extensions), so that the objects an extension brings are
