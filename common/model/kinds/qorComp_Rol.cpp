@@ -4,12 +4,7 @@
 
 #include <cctype>
 #include <initializer_list>
-#include <algorithm>
-#include <cstdint>
-#include <functional>
-#include <numeric>
-#include <optional>
-#include <vector>
+#include <unordered_set>
 
 #include "model/objects/qorCompObj.h"
 #include "model/kinds/qorComp_Gnr.h"
@@ -407,31 +402,15 @@ void MarkRightsTaken(TCustomSQLExec& aExec, int aFirst, const std::string& aWhat
   }
 }
 
-// Whether each entry is the first to name its object: the objects an
-// update makes are listed as they are made, and one made, dropped and made
-// again is listed twice. An index per entry rather than a hash set's node.
-std::vector<bool> FirstMentions(const std::vector<TDbObj*>& aObjs) {
-  std::vector<std::uint32_t> order(aObjs.size());
-  std::iota(order.begin(), order.end(), 0u);
-  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return std::less<const TDbObj*>()(aObjs[a], aObjs[b]);
-  });
-  std::vector<bool> first(aObjs.size(), false);
-  for (std::size_t i = 0; i < order.size(); ++i)
-    first[order[i]] = i == 0 || aObjs[order[i]] != aObjs[order[i - 1]];
-  return first;
-}
-
 }  // namespace
 
 void GivePGOwners(TSorvane& s) {
   TCustomSQLExec& exec = *s.SQLExec();
   TCustomObjs& master = *s.MObjs();
-  const std::vector<bool> first = FirstMentions(master.Made);
+  std::unordered_set<const TDbObj*> done;
   bool any = false;
-  for (std::size_t i = 0; i < master.Made.size(); ++i) {
-    TDbObj* obj = master.Made[i];
-    if (!obj->ObjCreated() || !first[i]) continue;
+  for (TDbObj* obj : master.Made) {
+    if (!obj->ObjCreated() || !done.insert(obj).second) continue;
     // A sequence a column owns follows its table's owner; the server
     // refuses to give it another.
     if (const auto* gnr = ObjAs<TGnrData>(obj); gnr && !gnr->OwnedBy.empty()) continue;
@@ -529,16 +508,8 @@ void CreateGrants(TSorvane& s) {
   const TCmpObjSetType compared = s.CompareObjects();
   bool any = false;
   // Objects the update makes: PUBLIC's default taken from one is no right
-  // it had before. Sorted when first asked: most grants' objects have no
-  // counterpart, and a schema made anew makes tens of thousands.
-  std::optional<std::vector<const TDbObj*>> made;
-  auto isMade = [&](const TDbObj* aObj) {
-    if (!made) {
-      made.emplace(master.Made.begin(), master.Made.end());
-      std::sort(made->begin(), made->end());
-    }
-    return std::binary_search(made->begin(), made->end(), aObj);
-  };
+  // it had before.
+  const std::unordered_set<const TDbObj*> made(master.Made.begin(), master.Made.end());
   auto give = [&](TGntData& aGrant, bool aTakes) {
     if (!any) exec.AddComment("/* Create(Add) Grant */");
     any = true;
@@ -551,7 +522,7 @@ void CreateGrants(TSorvane& s) {
   auto takes = [&](const TGntData& aGrant) {
     if (aGrant.RefObj()) return false;
     for (const auto& entry : aGrant.UseOf())
-      if (const TDbObj* obj = entry.Obj ? entry.Obj->Obj.get() : nullptr; obj && (!obj->RefObj() || isMade(obj)))
+      if (const TDbObj* obj = entry.Obj ? entry.Obj->Obj.get() : nullptr; obj && (!obj->RefObj() || made.contains(obj)))
         return false;
     return true;
   };
