@@ -530,18 +530,9 @@ void TSharedTextPair::Assign(std::string_view aFirst, std::string_view aSecond) 
   // The texts may lie in the pair held so far: it is let go last.
   TBlock* const old = std::exchange(p_, nullptr);
   if (!aFirst.empty() || !aSecond.empty()) {
-    // A few recent pairs by their hash, held for the next assignments: a
-    // model's objects have a handful of schemas and owners.
-    constexpr std::size_t kRecent = 16;
-    struct TRecent {
-      std::array<TBlock*, kRecent> Blocks{};
-      ~TRecent() {
-        for (TBlock* block : Blocks) Release(block);
-      }
-    };
-    thread_local TRecent tRecent;
+    // The pairs assigned lately, by the hash of both texts.
     const std::size_t hash = TListIndex::HashText(aFirst, true) * 31 + TListIndex::HashText(aSecond, true);
-    TBlock*& recent = tRecent.Blocks[hash & (kRecent - 1)];
+    TBlock*& recent = RecentBlock<TBlock, &Release>(hash);
     if (!recent || recent->First != aFirst || recent->Second != aSecond) {
       auto block = std::make_unique<TBlock>(aFirst, aSecond);
       Release(std::exchange(recent, block.release()));

@@ -332,6 +332,23 @@ class TSharedText : public TTextReads<TSharedText> {
   TBlock* p_ = nullptr;
 };
 
+// The slot, by aHash, of a few counted blocks this thread shared lately,
+// for the next equal one to be shared with: a model repeats a handful of
+// schemas, owners and option sets all over it. The slots keep a count of
+// their blocks until the thread ends.
+template <class TBlock, void (*Release)(TBlock*) noexcept>
+TBlock*& RecentBlock(std::size_t aHash) {
+  constexpr std::size_t kRecent = 16;
+  struct TRecent {
+    std::array<TBlock*, kRecent> Blocks{};
+    ~TRecent() {
+      for (TBlock* block : Blocks) Release(block);
+    }
+  };
+  thread_local TRecent tRecent;
+  return tRecent.Blocks[aHash & (kRecent - 1)];
+}
+
 // Two texts that many objects repeat together, in one pointer shared by the
 // objects that hold the same two: an object's schema and its owner, which a
 // script of a dialect with owners writes on every table, key and index
@@ -529,15 +546,7 @@ class TSharedPartOf {
   // Shares the part with an equal one this thread shared lately.
   void Share() {
     if (!p_) return;
-    constexpr std::size_t kRecent = 16;
-    struct TRecent {
-      std::array<TBlock*, kRecent> Blocks{};
-      ~TRecent() {
-        for (TBlock* block : Blocks) Release(block);
-      }
-    };
-    thread_local TRecent tRecent;
-    TBlock*& recent = tRecent.Blocks[p_->Value.Hash() & (kRecent - 1)];
+    TBlock*& recent = RecentBlock<TBlock, &Release>(p_->Value.Hash());
     if (recent == p_) return;
     if (recent && recent->Value.SameAs(p_->Value)) {
       recent->Refs.fetch_add(1, std::memory_order_relaxed);
