@@ -768,7 +768,7 @@ void TDB2Parser::ParseCreateIndex() {
       refuse("Not supported: an index extension (EXTEND USING)");
       return;
     } else if (IsWord("SPECIFICATION")) {
-      refuse("Not supported: the specification of a data source's index (SPECIFICATION ONLY)");
+      refuse("Not supported: an index a nickname only declares for its data source (SPECIFICATION ONLY)");
       return;
     } else {
       refuse("Unknown CREATE INDEX option: " + SymbolText());

@@ -306,7 +306,7 @@ TEST_F(DB2ParserTest, IndexOptionsTheModelCannotHoldAreRefusedWhereTheyStand) {
       {"PCTFREE 10\n  EXTEND USING GRID_EXT (10, 10)", "Not supported: an index extension (EXTEND USING)", 2, 9,
        false},
       {"\n  SPECIFICATION ONLY",
-       "Not supported: the specification of a data source's index (SPECIFICATION ONLY)", 2, 16, false},
+       "Not supported: an index a nickname only declares for its data source (SPECIFICATION ONLY)", 2, 16, false},
       {"COMPRESS NO\n  NOLOGGING", "Unknown CREATE INDEX option: NOLOGGING", 2, 12, false},
       {"\n  WITH NO DATA", "Unknown CREATE INDEX option: WITH", 2, 7, false},
       {"\n  COMPRESS ON", "Must be: YES / NO", 2, 14, true},
