@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "model/base/qorCompactVector.h"
+
 namespace qor {
 
 // Number of values of an enumeration; specialised beside each enumeration
@@ -899,7 +901,7 @@ class TNamedListBase {
   int DeleteIf(Pred aPred) {
     Settle();
     index_.Drop();
-    return static_cast<int>(std::erase_if(items_, [&aPred](const Entry& aEntry) { return aPred(aEntry); }));
+    return static_cast<int>(qor::erase_if(items_, [&aPred](const Entry& aEntry) { return aPred(aEntry); }));
   }
   Ptr Extract(int index) {
     Settle();
@@ -1180,7 +1182,7 @@ class TNamedListBase {
   // Reading a list merges its side run, so both are mutable. The count and
   // flags follow the pointers, without padding between them: a model holds
   // lists by the hundred thousand (each table, index and constraint).
-  mutable std::vector<Entry> items_;
+  mutable TCompactVector<Entry> items_;
   [[no_unique_address]] mutable std::conditional_t<Indexed, TListIndex, TNoListIndex> index_;
   mutable int pending_ = 0;  // entries of the side run at the end of items_
   bool sorted_ = false;

@@ -157,8 +157,8 @@ class TCtrData : public TDbObj {
 // the server names the constraint after them too.
 std::vector<std::string> PgExclusionIncluded(std::string_view aBody);
 
-// The arena hands objects out in 16-byte steps: a constraint takes fourteen.
-static_assert(sizeof(TCtrData) <= 224);
+// The arena hands objects out in 16-byte steps: a constraint takes twelve.
+static_assert(sizeof(TCtrData) <= 192);
 
 class TSorvane;
 

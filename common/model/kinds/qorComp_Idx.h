@@ -119,6 +119,9 @@ class TIdxData : public TDbObj {
  private:
   TRarePartOf<TRarePart> fRare;
 };
+// A model holds two or three indexes per table: one takes ten 16-byte steps
+// of the arena.
+static_assert(sizeof(TIdxData) <= 160);
 
 class TSorvane;
 

@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdint>
+#include <span>
 #include <typeinfo>
-#include <unordered_map>
 #include <utility>
 
 #include "model/kinds/qorComp_Ctr.h"
@@ -815,27 +817,41 @@ std::string TTblData::TableDef() const {
 // ---- a table's keys found by its name --------------------------------------------
 
 struct TTableKeysScope::TIndex {
+  // The places in one of the model's lists, ordered by the hash of their
+  // table's name and then by place: a table's keys lie side by side, in the
+  // list's order. Only the hash is kept (four bytes and a place per key, in
+  // place of a table of names that cost a model of 80,000 new tables some
+  // 20 MB at the peak of its comparison): a key under another table of the
+  // same hash is told apart by its table's name when it is read.
+  struct TPlaces {
+    int Count = -1;  // the list's length it was made for; made anew when it changes
+    std::vector<std::pair<std::uint32_t, int>> ByTable;
+
+    template <class T, class TTableOf>
+    void Ready(const TKindList<T>& aList, TTableOf aTableOf) {
+      if (Count == aList.Count()) return;
+      Count = aList.Count();
+      ByTable.clear();
+      for (int i = 0; i < Count; ++i)
+        if (const T* obj = aList[i]) ByTable.emplace_back(HashOf(aTableOf(*obj)), i);
+      std::sort(ByTable.begin(), ByTable.end());
+      ByTable.shrink_to_fit();
+    }
+    // The places of the keys whose table's name has aTable's hash, in order.
+    std::span<const std::pair<std::uint32_t, int>> Of(std::string_view aTable) const {
+      const std::uint32_t hash = HashOf(aTable);
+      const auto first = std::lower_bound(ByTable.begin(), ByTable.end(), std::pair{hash, INT_MIN});
+      auto last = first;
+      while (last != ByTable.end() && last->first == hash) ++last;
+      return {first, last};
+    }
+    static std::uint32_t HashOf(std::string_view aName) {
+      return static_cast<std::uint32_t>(std::hash<std::string_view>{}(aName));
+    }
+  };
   const TCustomObjs* Objs = nullptr;
   TIndex* Outer = nullptr;
-  // The places in the model's lists of the keys and indexes of each table,
-  // in the lists' order, made anew when a list's length changes.
-  int CtrCount = -1, IdxCount = -1;
-  std::unordered_map<std::string, std::vector<int>> CtrOf, IdxOf;
-
-  void Ready() {
-    if (CtrCount != Objs->Ctr.Count()) {
-      CtrOf.clear();
-      CtrCount = Objs->Ctr.Count();
-      for (int i = 0; i < CtrCount; ++i)
-        if (const TCtrData* ctr = Objs->Ctr[i]) CtrOf[ctr->TblName()].push_back(i);
-    }
-    if (IdxCount != Objs->Idx.Count()) {
-      IdxOf.clear();
-      IdxCount = Objs->Idx.Count();
-      for (int i = 0; i < IdxCount; ++i)
-        if (const TIdxData* idx = Objs->Idx[i]) IdxOf[idx->TblName].push_back(i);
-    }
-  }
+  TPlaces CtrOf, IdxOf;
 };
 
 namespace {
@@ -844,17 +860,17 @@ thread_local TTableKeysScope::TIndex* tTableKeys = nullptr;
 
 // The keys or indexes naming aTable as their table, in the order of aList:
 // through the open scope's index of aObjs, else by a pass over the list.
-template <class T, class TSameTable>
+// aSameTable tells whether a key is aTable's.
+template <class T, class TTableOf, class TSameTable>
 std::vector<T*> KeysOfTable(const TCustomObjs& aObjs, const TKindList<T>& aList,
-                            std::unordered_map<std::string, std::vector<int>> TTableKeysScope::TIndex::*aOf,
+                            TTableKeysScope::TIndex::TPlaces TTableKeysScope::TIndex::*aOf, TTableOf aTableOf,
                             const std::string& aTable, TSameTable aSameTable) {
   std::vector<T*> own;
   if (TTableKeysScope::TIndex* index = tTableKeys; index && index->Objs == &aObjs) {
-    index->Ready();
-    const auto& of = index->*aOf;
-    if (const auto it = of.find(aTable); it != of.end())
-      for (const int i : it->second)
-        if (T* obj = aList[i]; obj && aSameTable(*obj)) own.push_back(obj);
+    auto& places = index->*aOf;
+    places.Ready(aList, aTableOf);
+    for (const auto& [hash, i] : places.Of(aTable))
+      if (T* obj = aList[i]; obj && aSameTable(*obj)) own.push_back(obj);
     return own;
   }
   for (const auto& entry : aList)
@@ -879,8 +895,10 @@ std::string TTblData::MySQLCreateDef(bool aMarkCreated) const {
     for (const auto& entry : Flds) items.push_back(entry.Obj->Def());
     TCustomObjs* objs = Objs();
     if (objs) {
-      for (TCtrData* ctr : KeysOfTable(*objs, objs->Ctr, &TTableKeysScope::TIndex::CtrOf, ObjName(),
-                                       [&](const TCtrData& c) { return c.TblName() == ObjName(); })) {
+      for (TCtrData* ctr : KeysOfTable(
+               *objs, objs->Ctr, &TTableKeysScope::TIndex::CtrOf,
+               [](const TCtrData& c) -> const std::string& { return c.TblName(); }, ObjName(),
+               [&](const TCtrData& c) { return c.TblName() == ObjName(); })) {
         const char* kind;
         if (ctr->ctType() == TConstraintType::ctPKey)
           kind = "PRIMARY KEY";
@@ -895,8 +913,10 @@ std::string TTblData::MySQLCreateDef(bool aMarkCreated) const {
           items.push_back(kind + cols);
         if (aMarkCreated) ctr->SetObjCreated(true);
       }
-      for (TIdxData* idx : KeysOfTable(*objs, objs->Idx, &TTableKeysScope::TIndex::IdxOf, ObjName(),
-                                       [&](const TIdxData& i) { return !i.CompExclude && i.TblName == ObjName(); })) {
+      for (TIdxData* idx : KeysOfTable(
+               *objs, objs->Idx, &TTableKeysScope::TIndex::IdxOf,
+               [](const TIdxData& i) -> const std::string& { return i.TblName; }, ObjName(),
+               [&](const TIdxData& i) { return !i.CompExclude && i.TblName == ObjName(); })) {
         std::string key = idx->Unique ? "UNIQUE " : idx->FullText ? "FULLTEXT " : idx->Spatial ? "SPATIAL " : "";
         key += "KEY " + idx->QuoteIdent(idx->ObjName());
         if (!idx->Rare().IndexOptions.Using.empty()) key += " USING " + idx->Rare().IndexOptions.Using;

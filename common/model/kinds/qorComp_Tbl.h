@@ -709,8 +709,8 @@ class TTblData : public TDbObj {
   TRarePartOf<TRarePart> fRare;
   TSharedPartOf<TMySQLTableOptions> fMySQLOptions;
 };
-// A table takes twelve 16-byte steps of the arena.
-static_assert(sizeof(TTblData) <= 192);
+// A table takes eleven 16-byte steps of the arena.
+static_assert(sizeof(TTblData) <= 176);
 
 class TPblData;
 

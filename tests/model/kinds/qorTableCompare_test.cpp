@@ -3,8 +3,12 @@
 // rendered as the script file holds it.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "model/kinds/qorComp_Ctr.h"
@@ -125,6 +129,46 @@ TEST_F(TableCompare, NewTableOnMySQLCarriesItsKeysAndEngine) {
   // Written inline, the key and the index are not created again.
   EXPECT_TRUE(key->ObjCreated());
   EXPECT_TRUE(index->ObjCreated());
+}
+
+// The pass that makes new MySQL tables finds each table's keys through the
+// hashes of their tables' names: tables whose names share a hash still get
+// only their own keys.
+TEST_F(TableCompare, NewMySQLTablesOfOneNameHashGetOnlyTheirOwnKeys) {
+  std::unordered_map<std::uint32_t, std::string> seen;
+  std::string first, second;
+  for (int i = 0; second.empty(); ++i) {
+    std::string name = "T" + std::to_string(i);
+    const auto hash = static_cast<std::uint32_t>(std::hash<std::string_view>{}(name));
+    if (auto [it, added] = seen.emplace(hash, name); !added) {
+      first = it->second;
+      second = std::move(name);
+    }
+  }
+  Wire(dbMySQL);
+  for (const std::string& name : {first, second, std::string("OTHER")}) {
+    AddTable(M(), name, kTableT);
+    auto pk = std::make_unique<TCtrData>(&M());
+    pk->SetObjName("PK_" + name);
+    pk->SetctType(TConstraintType::ctPKey);
+    pk->SetTblName(name);
+    pk->Flds.Add("ID", nullptr);
+    M().AddObj(std::move(pk));
+    auto ix = std::make_unique<TIdxData>(&M());
+    ix->SetObjName("IX_" + name);
+    ix->TblName = name;
+    ix->Flds.Add("NAME", nullptr);
+    M().AddObj(std::move(ix));
+  }
+  const std::string script = PassesScript();
+  for (const std::string& name : {first, second, std::string("OTHER")}) {
+    const std::size_t at = script.find("CREATE TABLE " + name + "(");
+    ASSERT_NE(at, std::string::npos) << script;
+    const std::string create = script.substr(at, script.find(";\r\n", at) - at);
+    EXPECT_EQ(create,
+              "CREATE TABLE " + name + "(ID INTEGER NOT NULL,\r\n" + "NAME VARCHAR(20),\r\n" + "CONSTRAINT PK_" + name +
+                  " PRIMARY KEY(ID),\r\n" + "KEY IX_" + name + " (NAME))");
+  }
 }
 
 TEST_F(TableCompare, NewTableOnMSSQLEndsWithGo) {
