@@ -59,16 +59,20 @@ class TCompactVector {
   std::size_t size() const { return fBlock ? fBlock->Count : 0; }
   std::size_t capacity() const { return fBlock ? fBlock->Capacity : 0; }
   bool empty() const { return size() == 0; }
-  T* data() const { return fBlock ? Items() : nullptr; }
-  T* begin() const { return data(); }
-  T* end() const { return data() + size(); }
-  T& operator[](std::size_t i) const { return Items()[i]; }
-  T& at(std::size_t i) const {
-    if (i >= size()) throw std::out_of_range("TCompactVector::at");
-    return Items()[i];
-  }
-  T& front() const { return Items()[0]; }
-  T& back() const { return Items()[size() - 1]; }
+  T* data() { return fBlock ? Items() : nullptr; }
+  const T* data() const { return fBlock ? Items() : nullptr; }
+  T* begin() { return data(); }
+  T* end() { return data() + size(); }
+  const T* begin() const { return data(); }
+  const T* end() const { return data() + size(); }
+  T& operator[](std::size_t i) { return Items()[i]; }
+  const T& operator[](std::size_t i) const { return Items()[i]; }
+  T& at(std::size_t i) { return Items()[Checked(i)]; }
+  const T& at(std::size_t i) const { return Items()[Checked(i)]; }
+  T& front() { return Items()[0]; }
+  const T& front() const { return Items()[0]; }
+  T& back() { return Items()[size() - 1]; }
+  const T& back() const { return Items()[size() - 1]; }
 
   void reserve(std::size_t aCapacity) {
     if (aCapacity > capacity()) Regrow(aCapacity);
@@ -129,6 +133,10 @@ class TCompactVector {
   static_assert(alignof(T) <= alignof(std::max_align_t));
 
   T* Items() const { return std::launder(reinterpret_cast<T*>(reinterpret_cast<char*>(fBlock) + kItemsAt)); }
+  std::size_t Checked(std::size_t i) const {
+    if (i >= size()) throw std::out_of_range("TCompactVector::at");
+    return i;
+  }
   std::size_t Grown() const { return capacity() < 2 ? capacity() + 1 : capacity() * 2; }
 
   void Allocate(std::size_t aCapacity) {
