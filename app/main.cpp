@@ -2,7 +2,6 @@
 // given scripts in batch mode, without any window or display; without them
 // it opens the window.
 #include <langinfo.h>
-#include <malloc.h>
 
 #include <clocale>
 #include <cstring>
@@ -39,7 +38,7 @@ int main(int argc, char** argv) {
   UseUTF8Characters();
   qor::DisableCoreDumps();
   // The heap grows 16 MB at a time: see docs/performance.md, "The heap".
-  ::mallopt(M_TOP_PAD, 16 << 20);
+  qor::SetHeapGrowthForReading();
   std::vector<std::string> params(argv + 1, argv + argc);
 #ifdef SORVANE_WITH_WINDOW
   if (params.empty()) {

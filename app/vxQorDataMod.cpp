@@ -11,6 +11,7 @@
 #include "access/qorSorvaneExec.h"
 #include "extract/qorDialectExtracts.h"
 #include "model/dialects/qorDialect.h"
+#include "model/runtime/qorArena.h"
 #include "model/base/qorUtils.h"
 #include "vxConfig.h"
 #include "vxDbAliasMngr.h"
@@ -189,6 +190,9 @@ TSQLExec* TqorDataMod::GetSQLExec(TDatabaseType aType) { return EntryOf(fSQLExec
 // ---- extraction ------------------------------------------------------------------------------
 
 void TqorDataMod::SorvaneBeforeExtract(TObject*) {
+  // A comparison run before in this process left the heaps growing in small
+  // steps (see docs/performance.md, "The heap").
+  SetHeapGrowthForReading();
   Sorvane.SetShowFullLog(fInputs ? fInputs->FullLog() : true);
 }
 
@@ -399,6 +403,7 @@ void TqorDataMod::SorvaneAfterExtractTarget(TObject*) {
   // The readers of both sides are done: their freed pages go back to the
   // system beside the comparison (see docs/performance.md, "The heap").
   JoinHeapTrim();
+  SetHeapGrowthForComparing();
   fHeapTrim = std::thread([] { ::malloc_trim(0); });
   if (Sorvane.MsgManager()->IsErr() && fViews) fViews->ShowErrors(*Sorvane.MsgManager());
 }

@@ -1,6 +1,9 @@
 #include "model/runtime/qorArena.h"
 
 #include <sys/mman.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -288,6 +291,18 @@ char* MapHugePages(std::size_t aBytes) {
 }
 
 void UnmapHugePages(char* aStart, std::size_t aBytes) noexcept { ::munmap(aStart, aBytes); }
+
+void SetHeapGrowthForReading() noexcept {
+#if defined(__GLIBC__)
+  (void)::mallopt(M_TOP_PAD, 16 << 20);
+#endif
+}
+
+void SetHeapGrowthForComparing() noexcept {
+#if defined(__GLIBC__)
+  (void)::mallopt(M_TOP_PAD, 1 << 20);
+#endif
+}
 
 void AdviseThreadHeapHugePages() noexcept {
 #if defined(__GLIBC__) && defined(MADV_HUGEPAGE)

@@ -33,6 +33,14 @@ class TObjArena {
 char* MapHugePages(std::size_t aBytes);
 void UnmapHugePages(char* aStart, std::size_t aBytes) noexcept;
 
+// How far the C library's heaps grow at a time (M_TOP_PAD), which is also
+// what a heap keeps at its top when memory there is freed: 16 MB while the
+// readers build the models, whose heaps then take fresh pages in huge-page
+// steps, and 1 MB once both sides are read, so that what the comparison
+// frees at the top of a heap goes back instead of staying in its peak.
+void SetHeapGrowthForReading() noexcept;
+void SetHeapGrowthForComparing() noexcept;
+
 // Advises the calling thread's own C library heap to be backed by huge pages,
 // for a thread that builds a large model: its heap's fresh pages then cost
 // one fault per huge page. The heap that threads share with the program's
