@@ -52,7 +52,13 @@ class TCompactVector {
     const auto n = static_cast<std::size_t>(std::distance(aFirst, aLast));
     if (n == 0) return;
     Allocate(n);
-    std::uninitialized_copy(aFirst, aLast, Items());
+    try {
+      std::uninitialized_copy(aFirst, aLast, Items());
+    } catch (...) {
+      // The elements made so far are gone; the block goes with them.
+      ::operator delete(std::exchange(fBlock, nullptr));
+      throw;
+    }
     fBlock->Count = static_cast<std::uint32_t>(n);
   }
 
@@ -91,6 +97,8 @@ class TCompactVector {
     if (fBlock) fBlock->Count = 0;
   }
 
+  // An argument is not an element of the vector itself, which a growth
+  // would move away before the new element is made of it.
   template <class... A>
   T& emplace_back(A&&... aArgs) {
     if (size() == capacity()) Regrow(Grown());
@@ -131,6 +139,8 @@ class TCompactVector {
   // The elements follow the header at an offset that keeps them aligned.
   static constexpr std::size_t kItemsAt = (sizeof(THeader) + alignof(T) - 1) / alignof(T) * alignof(T);
   static_assert(alignof(T) <= alignof(std::max_align_t));
+  // A growth moves the elements one by one and cannot undo a move that throws.
+  static_assert(std::is_nothrow_move_constructible_v<T>);
 
   T* Items() const { return std::launder(reinterpret_cast<T*>(reinterpret_cast<char*>(fBlock) + kItemsAt)); }
   std::size_t Checked(std::size_t i) const {
