@@ -86,11 +86,9 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (dir.empty()) {
-    char tmpl[] = "/tmp/sorvane-scaling-XXXXXX";
-    if (!::mkdtemp(tmpl)) return 2;
-    dir = tmpl;
-  }
+  const TRunDir runDir(dir, "sorvane-scaling");
+  if (runDir.Path().empty()) return 2;
+  dir = runDir.Path();
   bool ok = true;
   for (const std::string& dialect : dialects) {
     int typeIndex = -1;

@@ -35,6 +35,7 @@
 
 using namespace qor;
 using bench::RunProgram;
+using bench::TRunDir;
 using bench::TProgramRun;
 using bench::WriteTextFile;
 using Clock = std::chrono::steady_clock;
@@ -132,11 +133,9 @@ int main(int argc, char** argv) {
       sizes.push_back(std::atoi(a.c_str()));
   }
   if (sizes.empty()) sizes = {1000, 5000, 20000};
-  if (dir.empty()) {
-    char tmpl[] = "/tmp/sorvane-bench-XXXXXX";
-    if (!::mkdtemp(tmpl)) return 2;
-    dir = tmpl;
-  }
+  const TRunDir runDir(dir, "sorvane-bench");
+  if (runDir.Path().empty()) return 2;
+  dir = runDir.Path();
 
   // The type box's index of each dialect, as the settings store it.
   static constexpr std::pair<std::string_view, int> kTypeIndex[] = {

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -27,6 +28,32 @@ struct TProgramRun {
   double Wall = 0;  // seconds
   double Cpu = 0;   // seconds of user and system time, all threads
   long PeakKb = 0;  // peak resident set of the child
+};
+
+// A folder of its own that a benchmark writes its scripts and the program's
+// results to, under /tmp, removed with all in it when the benchmark ends:
+// a run of every dialect at 100 MB leaves a few hundred megabytes there.
+// A folder the user named (-dir:) is kept instead, for a heap profiler.
+class TRunDir {
+ public:
+  // aGiven when not empty, else a new folder aPrefix-XXXXXX under /tmp.
+  TRunDir(const std::string& aGiven, const std::string& aPrefix) : fPath(aGiven) {
+    if (!fPath.empty()) return;
+    std::string tmpl = "/tmp/" + aPrefix + "-XXXXXX";
+    if (::mkdtemp(tmpl.data())) fPath = fMade = tmpl;
+  }
+  ~TRunDir() {
+    std::error_code ignored;
+    if (!fMade.empty()) std::filesystem::remove_all(fMade, ignored);
+  }
+  TRunDir(const TRunDir&) = delete;
+  TRunDir& operator=(const TRunDir&) = delete;
+  // Empty when no folder could be made.
+  const std::string& Path() const { return fPath; }
+
+ private:
+  std::string fPath;
+  std::string fMade;
 };
 
 // Writes the settings that make the program read both scripts in the
