@@ -22,10 +22,6 @@ namespace qor {
 template <class T>
 class TCompactVector {
  public:
-  using value_type = T;
-  using iterator = T*;
-  using const_iterator = const T*;
-
   TCompactVector() = default;
   ~TCompactVector() { Free(); }
   TCompactVector(TCompactVector&& aOther) noexcept : fBlock(std::exchange(aOther.fBlock, nullptr)) {}
@@ -75,8 +71,6 @@ class TCompactVector {
   const T& operator[](std::size_t i) const { return Items()[i]; }
   T& at(std::size_t i) { return Items()[Checked(i)]; }
   const T& at(std::size_t i) const { return Items()[Checked(i)]; }
-  T& front() { return Items()[0]; }
-  const T& front() const { return Items()[0]; }
   T& back() { return Items()[size() - 1]; }
   const T& back() const { return Items()[size() - 1]; }
 
@@ -107,10 +101,6 @@ class TCompactVector {
     return *slot;
   }
   void push_back(T&& aValue) { emplace_back(std::move(aValue)); }
-  void pop_back() {
-    std::destroy_at(end() - 1);
-    --fBlock->Count;
-  }
 
   T* insert(const T* aAt, T&& aValue) {
     const std::size_t at = static_cast<std::size_t>(aAt - begin());

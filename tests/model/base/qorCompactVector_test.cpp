@@ -92,7 +92,7 @@ TEST(TCompactVector, FreesOwnedElementsOnce) {
     for (int i = 0; i < 100; ++i) v.push_back(std::make_unique<TCounted>(alive));
     EXPECT_EQ(alive, 100);
     v.erase(v.begin() + 10, v.begin() + 30);
-    v.pop_back();
+    v.erase(v.end() - 1);
     EXPECT_EQ(alive, 79);
     v.insert(v.begin(), std::make_unique<TCounted>(alive));
     v.shrink_to_fit();
